@@ -1,0 +1,311 @@
+// The homogenisation core: every routine of the core library, in pipeline order.
+//
+// Conventions: stations 1..station_count, year indices 1..year_count, months
+// 1..12, month index (year - 1) * 12 + month. Arrays carry their own extents
+// (a routine never assumes 100 stations or 14 elements); vectors passed as
+// pointers are 0-based in memory but hold values 1..n in order (values[0] is
+// value 1). All series arithmetic is 32-bit, in the order the algorithms state.
+#pragma once
+
+#include <string_view>
+
+#include "array.h"
+#include "network.h"
+#include "tuning.h"
+
+namespace homog {
+
+// ------------------------------------------------ statistics and sorting
+
+// Mean and sample standard deviation (variance floored at 1e-6; 0 for n = 1).
+void atlszor(const float* values, int n, float& mean, float& sd);
+// Mean and population standard deviation (variance floored at 1e-6).
+void atlszor1(const float* values, int n, float& mean, float& sd);
+// Pearson correlation; products receives x(i) * y(i).
+void korrel(const float* x, const float* y, float* products, int n, float& r);
+// The correlation rule of the network correlations (korrel, or the screening form).
+using CorrelationRule = void (*)(const float* x, const float* y, float* products, int n, float& r);
+// Descending selection sort of reals; order holds 1-based input positions;
+// consumes values.
+void rendez(float* values, float* sorted, int* order, int n);
+// Ascending selection sort of integers; order holds 1-based input positions;
+// consumes values.
+void rendin(int* values, int* sorted, int* order, int n);
+
+// ------------------------------------------ linear solver and significance
+
+// Solves matrix x solution = rhs for the leading unknown_count unknowns by
+// Gaussian elimination with the first acceptable pivot. matrix(i, j) is row i,
+// column j (extents at least unknown_count); matrix and rhs are destroyed.
+// Stops the run with " Indefinite equation system" when a column has no pivot.
+void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknown_count);
+// Significance value of a break between segments of the given lengths (years).
+float tproba(float length_before, float length_after, float shift, float noise_sd,
+             const RealVector& significance_table);
+
+// ------------------------------------------------ station correlations
+
+// First-difference correlations of every pair of stations (months with flag
+// at most 3): reference_weights = r^2, difference_corr = r (9.999 undefined).
+void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
+            const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
+            RealTable& difference_corr, CorrelationRule correlation = korrel);
+// Correlations of monthly values (flag at most 6) and every station's ranking
+// of all stations by decreasing correlation.
+void spatr(int station_count, const IntVector& period_start, const IntVector& period_end,
+           const StationYearTable& series, const MonthFlags& month_flags, IntTable& neighbour_index,
+           RealTable& neighbour_corr, CorrelationRule correlation = korrel);
+
+// ------------------------------------------------------ reference sections
+
+struct SectionSearch {
+  int span = 9;  // min_period_span
+  float weight_sum_grade4 = 7.0f;
+  float weight_sum_grade2 = 4.0f;
+  float min_reference_r = 0.4f;
+  float coherence_r2 = 1.0f;
+  float coherence_r3 = 0.6f;
+  float coherence_r4 = 0.48f;
+  float coherence_r5 = 0.4f;
+};
+SectionSearch section_search(const Tuning& tuning);
+
+// The reference set of one candidate for one start year.
+void relcik(int station_count, int candidate, IntVector& station_quality, const IntVector& first_year,
+            const IntVector& last_year, const RealVector& weights, int start_year, int span, float grade4_limit,
+            float grade2_limit, float min_weight, float pair_weight, float triple_weight, float quadruple_weight,
+            float quintuple_weight, float& weight_sum, int& common_first, int& common_last, IntVector& members);
+
+// The ranked reference sections of one candidate (at most 80). The outputs are
+// indexed by section 1..80; section_members is (section, station).
+void relatin(int station_count, int year_count, int candidate, IntVector& station_quality,
+             const IntVector& first_year, const IntVector& last_year, const RealVector& weights,
+             IntVector& section_first, IntVector& section_last, RealVector& section_weight,
+             IntTable& section_members, int& section_count, const SectionSearch& search,
+             int& early_sections_dropped);
+
+// ----------------------------------------- relative series and section noise
+
+// First-pass sections and relative series of one candidate, elements 1..element_count.
+void relati1(int station_count, int year_count, int candidate, IntVector& station_quality,
+             const IntVector& period_start, const IntVector& period_end, const StationYearTable& series,
+             const RealVector& weights, ReferenceSections& sections, SectionSeries& relative_series,
+             const SectionSearch& search, int element_count = 14);
+// Second-pass sections of every station on the pre-corrected network, with
+// members, monthly relative series and covered years. When seasonal tables are
+// given, elements 13 and 14 are formed from the pass's monthly relative values.
+void relati2a(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
+              const IntVector& period_end, IntVector& covered_start_2, IntVector& covered_end_2,
+              const StationYearTable& candidate_table, const StationYearTable& reference_table,
+              ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
+              const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal);
+// Relative series of every homogenised station against the network corrected
+// without it, elements 1..element_count.
+void relati3(int station_count, const IntVector& homog_end, const StationYearTable& series,
+             const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
+             const ReferenceSections& sections, SectionSeries& relative_series, int element_count = 14);
+// Section noise of elements element_1 and element_2 (section_sd_2 may be null).
+void relszor(int station_count, const IntVector& annual_break_count, const ReferenceSections& sections,
+             const SectionSeries& relative_series, RealTable& section_sd_1, RealTable* section_sd_2,
+             int element_1 = 13, int element_2 = 14);
+
+// ---------------------------------------------------- optimal segmentation
+
+// Segment costs of one series: cost(a, b) for segments of at least min_length.
+void hawkd(const float* values, int n, int min_length, RealTable& cost);
+// Bivariate penalised criterion for k segments with boundaries b[0..k].
+float msrgp1(const float* x, const float* y, int n, int k, float penalty, const int* boundaries);
+// Univariate penalised criterion.
+float msrgp(const float* values, int n, int k, float penalty, const int* boundaries);
+// Bivariate optimal segmentation: break_end[0..break_count-1] the last index
+// before each break, shift_x/shift_y the later-minus-earlier segment means.
+void mestdup(const float* x, const float* y, int n, int& break_count, int* break_end, float* shift_x,
+             float* shift_y, float penalty);
+// A univariate segmentation with the interface of mestdup for one series.
+using UnivariateSegmentation = void (*)(const float* values, int n, int& break_count, int* break_end,
+                                        float* shift, float penalty);
+
+// ------------------------------------- seasonal level fit and segment costs
+
+void szezil(const float* z, const int* months, int n, const RealVector& profile, float& residual, float& level,
+            float& amplitude);
+void minker(const float* z, const int* months, int n, const RealVector& profile, float profile_energy,
+            int step_power, int low, int high, int& new_low, int& new_high, float& best_residual, int& best_e,
+            float& best_amplitude);
+// Segment costs of a monthly window (at most 110 months); segments of at least
+// fit_length months are costed by the seasonal fit.
+void hawksz(const float* values, int n, int min_length, RealTable& cost, int month_offset,
+            const RealVector& profile, int fit_length);
+
+// ------------------------------------------------------------ pre-detection
+
+// Annual breaks of one candidate. Bivariate (elements column_1 and column_2 /
+// contrast_scale, mestdup) unless `univariate` is given, which then segments
+// column_1 alone; annual_break_size_2 is null in the univariate form.
+void predet(int year_count, int station, IntVector& covered_start, IntVector& covered_end, int& break_count,
+            IntTable& annual_break_year, const ReferenceSections& sections, const SectionSeries& relative_series,
+            RealTable& annual_break_size_1, RealTable* annual_break_size_2, IntTable& annual_break_section,
+            int detection_window, float contrast_scale, float penalty_ceiling, float penalty_drop,
+            float penalty_exponent, int column_1 = 13, int column_2 = 14,
+            UnivariateSegmentation univariate = nullptr);
+
+// -------------------------------------------------------------- coverage check
+
+// Network period, homogenised periods and the filtering of clipped lists.
+// annual_break_size_2 may be null. With bounds_from_coverage the filtered
+// list's end entries are covered_start - 1 and covered_end.
+void ieaiez(int station_count, int year_count, IntVector& annual_break_count, IntTable& annual_break_year,
+            RealTable& annual_break_size_1, RealTable* annual_break_size_2, IntTable& annual_break_section,
+            const IntVector& covered_start, const IntVector& covered_end, IntVector& homog_start,
+            IntVector& homog_end, int& network_start, int& network_end, int& middle_gap_flag, int span,
+            bool bounds_from_coverage = false);
+
+// --------------------------------------------------- annual break reduction
+
+void noreduy(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
+             int network_end, const IntVector& annual_break_count, const IntTable& annual_break_year,
+             const RealTable& break_sizes, const IntTable& annual_break_section, const RealTable& section_noise,
+             IntVector& reduced_count, IntTable& reduced_year, float reduction_threshold,
+             const RealVector& significance_table);
+
+// --------------------------------------- annual ANOVA and annual corrections
+
+// Annual network model of element `element` (13: anova1ev, 14: anova2ev).
+void anova1ev(int station_count, int year_count, int network_start, int network_end,
+              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
+              RealTable& correction, int element = 13);
+void anova2ev(int station_count, int year_count, int network_start, int network_end,
+              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
+              RealTable& correction);
+// Adds the annual corrections to two tables (amplitude and profile may be null:
+// level only, elements 1..13).
+void corriga(int station_count, int year_count, const IntVector& period_start, const IntVector& homog_end,
+             const StationYearTable& first_table, const StationYearTable& second_table,
+             const RealTable& annual_level_correction, const RealTable* annual_amplitude_correction,
+             StationYearTable& corrected_first_table, StationYearTable& corrected_second_table,
+             const RealVector* seasonal_profile);
+
+// --------------------------------------------------------- outlier filtering
+
+void outlif(int station_count, int year_count, const IntVector& station_quality, const ReferenceSections& sections,
+            const SectionSeries& relative_series, MonthFlags& month_flags, int outlier_mode);
+
+// ------------------------------------------- short-term inhomogeneity search
+
+// With seasonal tables null: the plain-cost form without the seasonal model.
+void outlpl(int station_count, int year_count, const IntVector& station_quality, const IntVector& period_start,
+            const IntVector& period_end, const ReferenceSections& sections, const SectionSeries& relative_series,
+            MonthFlags& month_flags, ShortBreakList& short_breaks, const SeasonalTables* seasonal,
+            const Tuning& tuning, int outlier_filtering);
+// Edge refinement of a detected stretch (profile null: plain costs).
+void optsgi(const float* refine_series, int n, int ih_first, int ih_last, int month_offset,
+            const RealVector* seasonal_profile, int& edge_count, int* edge_positions, int seasonal_fit_min_length,
+            int ih_search_width);
+
+// ------------------------------------------- gap filling after correction
+
+// Fills flagged months from corrected neighbours and takes them back to the raw
+// scale. Null amplitude/seasonal arguments: the level-only form (elements 1..13).
+void intpt2(int station_count, int year_count, const IntVector& period_start, const IntVector& period_end,
+            const StationYearTable& monthly_series, StationYearTable& corrected_final_filled_series,
+            StationYearTable& anova_input_series, StationYearTable& prehom_filled_series, MonthFlags& month_flags,
+            const IntTable& neighbour_index, const RealTable& neighbour_corr,
+            const RealTable& annual_level_correction, const RealTable* annual_amplitude_correction,
+            const SeasonalTables* seasonal);
+void intpt3(int station_count, int year_count, const IntVector& period_start, const IntVector& period_end,
+            const IntTable& neighbour_index, const RealTable& neighbour_corr, const StationYearTable& monthly_series,
+            StationYearTable& anova_input_series, const StationYearTable& homogenised_series,
+            const MonthFlags& month_flags, const Array<float, 3>& level_correction,
+            const Array<float, 3>* amplitude_correction, const RealVector* seasonal_profile);
+
+// ----------------------------------------------------- leave-one-out ANOVA
+
+// Slice `omitted` of leave_one_out_series: the network corrected without it.
+// copy_element_count 14 copies every element; 13 (the level-only form) leaves
+// element 14 untouched. Elements 1..13 receive the level correction.
+void anova1c(int station_count, int year_count, int omitted, int network_start, int network_end,
+             const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
+             const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
+             Array<float, 4>& leave_one_out_series, int copy_element_count = 14);
+void anova2c(int station_count, int year_count, int omitted, int network_start, int network_end,
+             const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
+             const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
+             Array<float, 4>& leave_one_out_series, const RealVector& seasonal_profile);
+
+// ----------------------------------------- pre-homogenisation driver
+
+// The pre-homogenisation of the mean and maximum temperature programs.
+// On return final_filled_series holds prehom_filled_series.
+void prehom1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
+             const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
+             int& network_end, const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
+             StationYearTable& final_filled_series, StationYearTable& anova_input_series,
+             Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
+             RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
+             ReferenceSections& sections, const SeasonalTables& seasonal, const Tuning& tuning,
+             const RealVector& significance_table, std::string_view network_name,
+             const StationNames& station_names, int year_offset, int outlier_filtering, const int* output_items);
+
+// ------------------------------------------------- month refinement, detection
+
+void hopont(int station_count, const IntVector& detected_break_count, const IntTable& annual_list,
+            IntTable& break_position, const ReferenceSections& sections, const SectionSeries& relative_series,
+            const RealVector& seasonal_profile, int month_search_width);
+void maindet(int station, const IntVector& homog_start, const IntVector& homog_end, int& break_count,
+             IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
+             RealTable& break_size, IntTable& break_section, int detection_window, float contrast_scale,
+             float penalty_factor, int column_1 = 13, int column_2 = 14,
+             UnivariateSegmentation univariate = nullptr);
+void homogfo(int station_count, IntVector& detected_break_count, const IntVector& homog_start,
+             const IntVector& homog_end, IntTable& break_position, const ReferenceSections& sections,
+             const SectionSeries& relative_series, RealTable& break_size, IntTable& break_section,
+             const RealVector& seasonal_profile, int month_search_width, int detection_window, float contrast_scale,
+             float penalty_factor);
+
+// --------------------------------------- break merging and network reduction
+
+// Merges the short list into the main list (break_position/size/section of
+// `breaks`, detected_break_count entries) as the station's working list.
+void noredin(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
+             const ShortBreakList& short_breaks, const IntVector& detected_break_count,
+             const IntTable& detected_break_priority, WorkingBreaks& breaks, int min_break_distance);
+void noredun(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
+             int network_end, WorkingBreaks& breaks, int network_break_window);
+
+// ---------------------------------------------------------- monthly ANOVA
+
+void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+            const StationYearTable& anova_input_series, StationYearTable& level_corrected_series,
+            const ReferenceSections& sections, const SectionSeries& relative_series,
+            SectionSeries& level_corrected_relative_series, MonthFlags& month_flags,
+            Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd, RealTable& section_sd,
+            int anova_mode);
+void anova2(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+            const StationYearTable& level_corrected_series, StationYearTable& homogenised_series,
+            const ReferenceSections& sections, const SectionSeries& level_corrected_relative_series,
+            SectionSeries& homogenised_relative_series, Array<float, 3>& amplitude_correction,
+            const RealTable& level_jump, RealTable& amplitude_jump, IntTable& break_keep, RealTable& break_score,
+            const RealTable& break_sd, int& anova_mode, const RealVector& significance_table,
+            const SeasonalTables& seasonal, float contrast_scale);
+
+// -------------------------------------------------- secondary detection
+
+void seconde(int station_count, int year_count, ShortBreakList& short_breaks, const WorkingBreaks& breaks,
+             const IntVector& homog_start, const IntVector& homog_end, const ReferenceSections& sections,
+             const SectionSeries& homogenised_relative_series, MonthFlags& month_flags,
+             const RealVector* seasonal_profile, const Tuning& tuning, int outlier_filtering);
+void optsgs(const float* values, int n, const RealVector* seasonal_profile, int month_offset, int& edge_count,
+            int* edge_positions, int seasonal_fit_min_length, float penalty);
+
+// ------------------------------------------------- removal of rejected breaks
+
+// Called for every deleted entry (station, slot) before the list moves down.
+using BreakDeletionHook = void (*)(void* context, int station, int slot);
+void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, const RealTable& break_score,
+            BreakDeletionHook on_delete = nullptr, void* context = nullptr);
+
+}  // namespace homog

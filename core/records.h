@@ -1,0 +1,139 @@
+// Text records of the system's files and console.
+//
+// Output: a record is a list of items (integers, reals, texts). It is written
+// either fixed-width through an edit-descriptor format such as "(I4,2X,12F7.1)",
+// or free-format: one leading blank, integers in minimal width, reals in the
+// shortest form that reads back to the same 32-bit value, items separated by one
+// blank except two texts, which stand back to back.
+//
+// Input: free-format records (blank- or comma-separated values that may run over
+// several lines; the rest of a record's last line is ignored) and fixed-width
+// fields (Fw.d with implied decimals, Aw padded with blanks).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace homog {
+
+// ---------------------------------------------------------------- output items
+
+struct Item {
+  enum class Kind : std::uint8_t { integer, real, text };
+  Kind kind = Kind::integer;
+  long long integer = 0;
+  float real = 0.0f;
+  std::string_view text;  // must outlive the record
+};
+
+// The items of one output record, in order.
+class Record {
+ public:
+  static constexpr int kCapacity = 48;
+  Record() = default;
+
+  Record& operator<<(int v) { return add({Item::Kind::integer, v, 0.0f, {}}); }
+  Record& operator<<(long long v) { return add({Item::Kind::integer, v, 0.0f, {}}); }
+  Record& operator<<(float v) { return add({Item::Kind::real, 0, v, {}}); }
+  Record& operator<<(std::string_view v) { return add({Item::Kind::text, 0, 0.0f, v}); }
+  Record& operator<<(const char* v) { return *this << std::string_view(v); }
+  Record& operator<<(const std::string& v) { return *this << std::string_view(v); }
+  Record& operator<<(double) = delete;  // every real of the system is 32-bit
+
+  int size() const { return count_; }
+  const Item& operator[](int i) const { return items_[i]; }
+
+ private:
+  Record& add(const Item& item);
+  Item items_[kCapacity];
+  int count_ = 0;
+};
+
+// ------------------------------------------------------------- fixed-width out
+
+// A parsed format: edit descriptors Iw, Fw.d, Aw, A, nX, repeat counts and
+// parenthesised groups. Parse once (a function-local static), use for every record.
+class RecordFormat {
+ public:
+  explicit RecordFormat(std::string_view format);
+  // The record text without its line end. The record ends after its last item;
+  // a number too wide for its field is written as w asterisks.
+  std::string render(const Record& record) const;
+  void render(const Record& record, std::string& out) const;
+
+ private:
+  struct Edit {
+    char letter;  // 'I', 'F', 'A' or 'X'
+    int width;    // 0 for A without a width
+    int digits;
+  };
+  std::vector<Edit> edits_;
+};
+
+// Writes the record and a line end; false when the stream has failed.
+bool write_record(std::ostream& out, const RecordFormat& format, const Record& record);
+
+// Free-format output. An empty record is an empty line.
+std::string render_free(const Record& record);
+bool write_free(std::ostream& out, const Record& record);
+
+// Single fields, for tests and for callers that build a line themselves.
+void format_integer(long long value, int width, std::string& out);
+void format_fixed(float value, int width, int digits, std::string& out);
+std::string shortest_real(float value);
+
+// ------------------------------------------------------------------ free input
+
+// Reads free-format records from a stream. Every record starts on a new line;
+// `begin_record` discards what is left of the current line.
+class FreeReader {
+ public:
+  enum class Status { ok, end_of_file, unreadable };
+
+  explicit FreeReader(std::istream& in);
+
+  void begin_record();
+  Status read_int(int& value);
+  Status read_real(float& value);
+  // A text item: a quoted string (quotes removed, a doubled quote kept once) or
+  // an undelimited word.
+  Status read_text(std::string& value);
+  // The next whole line as a fixed-width record (a record of its own).
+  Status read_line(std::string& line);
+
+ private:
+  enum class TokenKind { value, quoted };
+  Status next_token(std::string& token, TokenKind& kind);
+  bool next_line();
+
+  std::istream& in_;
+  std::string line_;
+  std::size_t pos_ = 0;
+  bool have_line_ = false;
+  bool after_value_ = false;  // a value was read in this record, its comma not yet seen
+  bool comma_seen_ = false;
+  int repeat_left_ = 0;
+  std::string repeat_token_;
+  TokenKind repeat_kind_ = TokenKind::value;
+};
+
+// ----------------------------------------------------------------- fixed input
+
+// A field of a fixed-width record: columns first..first+width-1 of the line,
+// missing columns read as blanks.
+std::string fixed_field(std::string_view line, int first, int width);
+// Fw.d input: blanks ignored, an all-blank field reads 0, a value without a
+// decimal point has `digits` implied decimals. False when unreadable.
+bool parse_fixed_real(std::string_view field, int digits, float& value);
+// Aw input: the first w characters, padded with blanks.
+std::string fixed_text(std::string_view line, int width);
+
+// Numbers of free-format input (whole token). False when unreadable: not a
+// number of that type, NaN or infinity, or outside the 32-bit range.
+bool parse_int(std::string_view token, int& value);
+bool parse_real(std::string_view token, float& value);
+
+}  // namespace homog

@@ -1,0 +1,72 @@
+// How a run opens its files, reports, and ends.
+//
+// Every way a run ends goes through `end_run`, which throws `RunEnd`; the
+// program entry (`run_program`) catches it and returns its status, so open
+// files are flushed and closed while the stack unwinds, and a test or a fuzz
+// target can run a whole stage in-process and look at what it left.
+#pragma once
+
+#include <fstream>
+#include <initializer_list>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "records.h"
+
+namespace homog {
+
+// Exit statuses: 0 only after a homogenisation program's completion line (or
+// the end of the screening run); every other end is 1.
+inline constexpr int kStatusCompleted = 0;
+inline constexpr int kStatusFailed = 1;
+
+struct RunEnd {
+  int status;
+};
+
+[[noreturn]] void end_run(int status);
+
+// Runs a program body and returns the exit status of the way it ended.
+int run_program(void (*body)());
+
+// ---------------------------------------------------------------------- files
+
+enum class OpenMode { read, write, append };
+
+// Every file of the system is opened here, by a plain name in the working
+// directory. An input file that does not exist is not created: reading it
+// gives end of file, as an empty file would. An output file is rewritten.
+std::ifstream open_input(std::string_view name);
+std::ofstream open_output(std::string_view name);
+std::ofstream open_append(std::string_view name);
+
+// Test hook: called with the name and mode of every open.
+using OpenObserver = void (*)(std::string_view name, OpenMode mode);
+void set_open_observer(OpenObserver observer);
+
+// ------------------------------------------------------------------- messages
+
+inline constexpr std::string_view kErrorMessageFile = "Error message.txt";
+inline constexpr std::string_view kControlMessageFile = "Control message.txt";
+
+// Rewrites "Error message.txt" with the one free-format record and ends the run.
+[[noreturn]] void fatal_stop(const Record& record);
+
+// Appends an empty record and then the records to "Control message.txt".
+// A record given as a format and items is written fixed-width.
+struct MessageRecord {
+  const RecordFormat* format = nullptr;  // null: free-format
+  Record record;
+};
+void control_message(std::initializer_list<MessageRecord> records);
+void control_message(const MessageRecord* records, int count);
+
+// Writes one free-format record to standard output and ends the run.
+[[noreturn]] void console_stop(const Record& record);
+
+// The file name of a station file: network name, the station number as two
+// digits, the letter (may be empty) and ".txt".
+std::string station_file_name(std::string_view network_name, int station, std::string_view letter);
+
+}  // namespace homog

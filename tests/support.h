@@ -1,0 +1,35 @@
+// Helpers shared by the tests: scratch directories, files, in-process runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace homog::test {
+
+// Makes a fresh empty directory and enters it; leaves and removes it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+void write_file(const std::string& name, std::string_view text);
+std::string read_file(const std::string& name);
+bool file_exists(const std::string& name);
+
+// Runs fn in-process; returns the status of the run end it met (RunEnd), or -1
+// when fn returned normally.
+int run_until_end(const std::function<void()>& fn);
+
+// The example significance table: record i holds 1 / t(0.975, i) as F7.3.
+std::string example_attab();
+
+}  // namespace homog::test
