@@ -9,7 +9,7 @@ TEST(FixedOutput, Descriptors) {
   RecordFormat f("(I4,2X,12F7.1)");
   Record r;
   r << 1990 << 1.25f << -0.05f;
-  EXPECT_EQ(f.render(r), "1990    1.3   -0.1");
+  EXPECT_EQ(f.render(r), "1990      1.3   -0.1");
 }
 
 }  // namespace
