@@ -12,6 +12,11 @@ StationName make_station_name(std::string_view text) {
   return name;
 }
 
+const RecordFormat& station_name_format() {
+  static const RecordFormat format("(A40)");
+  return format;
+}
+
 // July to December as stored; January to June are their negatives. The weight
 // sum is that of the absolute January-to-June weights, the divisor of the
 // seasonality index.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "array.h"
+#include "records.h"
 
 namespace homog {
 
@@ -24,6 +25,8 @@ using StationName = std::array<char, 40>;
 using StationNames = Array<StationName, 1>;
 inline std::string_view name_text(const StationName& name) { return {name.data(), name.size()}; }
 StationName make_station_name(std::string_view text);  // padded with blanks
+// The name record of the station and result files: (A40).
+const RecordFormat& station_name_format();
 
 // The constant seasonal tables of the temperature programs.
 struct SeasonalTables {

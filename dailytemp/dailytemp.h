@@ -2,7 +2,59 @@
 // temperature programs share.
 #pragma once
 
+#include <string>
+
+#include "array.h"
+#include "dialogue.h"
+#include "network.h"
+#include "tuning.h"
+
 namespace homog {
+
+// ------------------------------------------------------------- dialogue
+
+struct DialogueAnswers {
+  std::string network_name;  // 5 characters
+  int station_count = 0;
+  int start_year = 0;
+  int year_count = 0;
+  int monthly_input = 0;       // 1 the user gives monthly files
+  int outlier_filtering = 0;   // 1 on
+  int output_items[9] = {};    // slots 1..8: 1 write, 0 not
+  int one_column_output = 0;   // 1 also the one-column files
+};
+
+// The console dialogue of the temperature programs.
+void startup_dialogue(Console& console, DialogueAnswers& answers);
+
+// Mid-month day numbers of January..December and of the next January
+// (nck, entries 1..13), and for day numbers 15..379 the month j with
+// nck(j) <= d < nck(j + 1).
+struct MidMonthTables {
+  IntVector nck{dim(13)};
+  IntVector mid_month_segment{dim(15, 379)};
+};
+MidMonthTables build_mid_month_tables();
+
+// ------------------------------------------------------ station readers
+
+// Monthly station files: names, applicable periods, grades, month flags,
+// monthly series (anomalies inside the period) and monthly means.
+void eloke(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+           IntVector& period_start, IntVector& period_end, StationYearTable& monthly_series,
+           MonthFlags& month_flags, RealTable& monthly_means, const Tuning& tuning, StationNames& station_names,
+           int year_offset);
+// Daily station files without monthly input: the days, the periods and grades
+// from complete months, the monthly values made from the days.
+void eloked(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+            IntVector& period_start, IntVector& period_end, StationYearTable& monthly_series,
+            DailyTable& daily_series, MonthFlags& month_flags, const Tuning& tuning, StationNames& station_names,
+            const IntTable& days_in_month, int year_offset);
+// Daily station files beside the user's monthly files: the days and the
+// completeness of each month of the applicable period.
+void eloked1(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+             const IntVector& period_end, DailyTable& daily_series, MonthFlags& day_completeness,
+             const StationNames& station_names, const IntTable& days_in_month, int year_offset);
 
 void dailytemp_main();
 
