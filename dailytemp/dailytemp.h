@@ -56,6 +56,42 @@ void eloked1(int station_count, int year_count, std::string_view network_name, c
              const IntVector& period_end, DailyTable& daily_series, MonthFlags& day_completeness,
              const StationNames& station_names, const IntTable& days_in_month, int year_offset);
 
+// --------------------------------------------------- daily adjustment
+
+// Carries the monthly corrections down to the days. With an amplitude
+// correction (and the profile and mid-month tables) the seasonal part is
+// interpolated between mid-months; without it every day of a month gets the
+// month's level correction. A month of flag 7 to 9 is shifted by
+// prehom_filled_series minus subtracted_series.
+void dayadj(int station_count, int year_count, const IntVector& period_start, const IntVector& homog_start,
+            const IntVector& homog_end, const DailyTable& daily_series, const DailyTable& filled_daily_series,
+            const Array<float, 3>& level_correction, const Array<float, 3>* amplitude_correction,
+            const MonthFlags& month_flags, const StationYearTable& prehom_filled_series,
+            const StationYearTable& subtracted_series, const IntTable& days_in_month,
+            const RealVector* seasonal_profile, const MidMonthTables* mid_month, DailyTable& homogenised_daily_series,
+            DailyTable& homogenised_filled_daily_series);
+
+// ------------------------------------------------------- final output
+
+// The anomaly files of every station: raw (b, annual value element 13 when
+// more than 9 months carry a flag up to 7) or homogenised (f, annual value the
+// mean of the months in the homogenised years).
+enum class AnomalyKind { raw, homogenised };
+void anomaly_files(int station_count, int year_count, std::string_view network_name, AnomalyKind kind,
+                   const StationYearTable& series, const MonthFlags& month_flags, const IntVector& homog_start,
+                   const IntVector& homog_end, const StationNames& station_names, int year_offset);
+
+// The break list and the chosen result files. Without daily tables (null) the
+// monthly programs' form: no u, v and k files. Without amplitude jumps (null)
+// every break record carries the level jump alone.
+void finalod(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+             const IntVector& period_end, const WorkingBreaks& breaks, const IntVector& homog_start,
+             const IntVector& homog_end, const RealTable& level_jump, const RealTable* amplitude_jump,
+             StationYearTable& homogenised_series, const DailyTable* homogenised_daily_series,
+             DailyTable* homogenised_filled_daily_series, MonthFlags& month_flags, const RealTable& monthly_means,
+             const IntTable* days_in_month, const StationNames& station_names, int year_offset,
+             const int* output_items, int one_column_output);
+
 void dailytemp_main();
 
 }  // namespace homog

@@ -1,0 +1,184 @@
+// Final output: the break list and the result files of every station.
+#include <memory>
+
+#include "dailytemp.h"
+#include "result_files.h"
+#include "run.h"
+
+namespace homog {
+
+namespace {
+
+struct OutlierEntry {
+  int year;
+  int month;
+  int length;
+};
+
+}  // namespace
+
+void finalod(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+             const IntVector& period_end, const WorkingBreaks& breaks, const IntVector& homog_start,
+             const IntVector& homog_end, const RealTable& level_jump, const RealTable* amplitude_jump,
+             StationYearTable& homogenised_series, const DailyTable* homogenised_daily_series,
+             DailyTable* homogenised_filled_daily_series, MonthFlags& month_flags, const RealTable& monthly_means,
+             const IntTable* days_in_month, const StationNames& station_names, int year_offset,
+             const int* output_items, int one_column_output) {
+  const bool daily = homogenised_daily_series != nullptr;
+  // The unfilled series (s file) and the series filled in the homogenised
+  // period (t file), months 1..12.
+  StationYearTable unfilled(dim(station_count), dim(year_count), dim(12));
+  StationYearTable filled(dim(station_count), dim(year_count), dim(12));
+  OutlierEntry entries[301];
+
+  std::ofstream break_list = open_output(break_list_file_name(network_name));
+  for (int s = 1; s <= station_count; ++s) {
+    auto write_error = [s] { fatal_stop(Record() << " I/O error in writing the results, series: " << s); };
+    auto check = [&](bool ok) {
+      if (!ok) write_error();
+    };
+    int entry_count = 0;
+    int run_length = 0;
+    auto new_entry = [&](int year, int month) {
+      if (entry_count == 300) fatal_stop(Record() << " More than 300 outliers(?) in series: " << s);
+      entries[entry_count++] = {year, month, 0};
+    };
+    for (int i = 1; i <= year_count; ++i) {
+      if (i >= period_start(s) && i <= period_end(s)) continue;
+      for (int m = 1; m <= 12; ++m) unfilled(s, i, m) = filled(s, i, m) = homogenised_series(s, i, m);
+    }
+    for (int i = period_start(s); i <= period_end(s); ++i) {
+      for (int m = 1; m <= 12; ++m) {
+        homogenised_series(s, i, m) = monthly_means(s, m) + homogenised_series(s, i, m);
+        unfilled(s, i, m) = filled(s, i, m) = homogenised_series(s, i, m);
+        int& flag = month_flags(s, i, m);
+        if (flag == 7) {  // a month of a short outlier run: listed, kept
+          if (++run_length == 1) new_entry(year_offset + i, m);
+          flag = 3;
+        } else if (run_length > 0) {
+          entries[entry_count - 1].length = run_length;
+          run_length = 0;
+        }
+        if (flag == 8) {
+          new_entry(year_offset + i, m);
+          entries[entry_count - 1].length = 1;
+        }
+        if (flag > 7) {  // outlier or missing
+          unfilled(s, i, m) = kMissing;
+          flag = 4;
+          if (i < homog_start(s) || i > homog_end(s)) {
+            filled(s, i, m) = kMissing;
+            flag = 5;
+          }
+        }
+      }
+    }
+
+    int years[4] = {0, 0, 0, 0};
+    if (period_end(s) != 0) {
+      years[0] = year_offset + period_start(s);
+      years[1] = year_offset + period_end(s);
+      if (run_length > 0) entries[entry_count - 1].length = run_length;
+      if (homog_end(s) != 0) {
+        years[2] = year_offset + homog_start(s);
+        years[3] = year_offset + homog_end(s);
+      }
+    }
+    const int count = breaks.break_count(s);
+    check(write_break_header(break_list, s, years[0], years[1], years[2], years[3], count, &entry_count,
+                             station_names(s)));
+    for (int b = 1; b <= count; ++b) {
+      const float second = amplitude_jump ? (*amplitude_jump)(s, b) : 0.0f;
+      check(write_break_record(break_list, b, year_offset + breaks.break_year(s, b), breaks.break_month(s, b),
+                               level_jump(s, b), amplitude_jump ? &second : nullptr));
+    }
+    for (int e = 0; e < entry_count; ++e)
+      check(write_outlier_entry(break_list, e + 1, entries[e].year, entries[e].month, entries[e].length));
+    break_list << '\n';
+    check(static_cast<bool>(break_list));
+
+    // Monthly files s, t, h and the indicators i; codes above 9 lose 10 first.
+    const int monthly_slots[4] = {2, 3, 4, 7};
+    const char* const letters[4] = {"s", "t", "h", "i"};
+    std::ofstream files[4];
+    for (int f = 0; f < 4; ++f) {
+      if (output_items[monthly_slots[f]] != 1) continue;
+      files[f] = open_output(station_file_name(network_name, s, letters[f]));
+      check(write_name_record(files[f], station_names(s)));
+    }
+    for (int i = 1; i <= year_count; ++i) {
+      for (int m = 1; m <= 12; ++m)
+        if (month_flags(s, i, m) > 9) month_flags(s, i, m) -= 10;
+      const int year = year_offset + i;
+      if (files[0].is_open()) check(write_series_year(files[0], year, &unfilled(s, i, 1)));
+      if (files[1].is_open()) check(write_series_year(files[1], year, &filled(s, i, 1)));
+      if (files[2].is_open()) check(write_series_year(files[2], year, &homogenised_series(s, i, 1)));
+      if (files[3].is_open()) check(write_indicator_year(files[3], year, &month_flags(s, i, 1)));
+    }
+    for (std::ofstream& f : files)
+      if (f.is_open()) {
+        f.close();
+        check(!f.fail());
+      }
+
+    // Daily files u and v.
+    if (daily) {
+      std::ofstream u, v;
+      if (output_items[5] == 1) {
+        u = open_output(station_file_name(network_name, s, "u"));
+        check(write_name_record(u, station_names(s)));
+      }
+      if (output_items[6] == 1) {
+        v = open_output(station_file_name(network_name, s, "v"));
+        check(write_name_record(v, station_names(s)));
+      }
+      if (u.is_open() || v.is_open()) {
+        for (int i = 1; i <= year_count; ++i)
+          for (int m = 1; m <= 12; ++m) {
+            const int n = (*days_in_month)(i, m);
+            if (u.is_open())
+              check(write_month_values(u, year_offset + i, m, &(*homogenised_daily_series)(s, i, m, 1), n));
+            if (v.is_open())
+              check(write_month_values(v, year_offset + i, m, &(*homogenised_filled_daily_series)(s, i, m, 1), n));
+          }
+      }
+      for (std::ofstream* f : {&u, &v})
+        if (f->is_open()) {
+          f->close();
+          check(!f->fail());
+        }
+    }
+
+    // One-column files: j from the t series, k from the filled daily series
+    // with missing days written as -99.9.
+    if (one_column_output == 1) {
+      std::ofstream j = open_output(station_file_name(network_name, s, "j"));
+      check(write_name_record(j, station_names(s)));
+      for (int i = homog_start(s); i <= homog_end(s); ++i)
+        for (int m = 1; m <= 12; ++m) {
+          check(write_month_values(j, year_offset + i, m, &filled(s, i, m), 1));
+          if (!daily) continue;
+          for (int d = 1; d <= (*days_in_month)(i, m); ++d) {
+            float& value = (*homogenised_filled_daily_series)(s, i, m, d);
+            if (value < -99.0f) value = -99.9f;
+          }
+        }
+      j.close();
+      check(!j.fail());
+      if (daily) {
+        std::ofstream k = open_output(station_file_name(network_name, s, "k"));
+        check(write_name_record(k, station_names(s)));
+        for (int i = homog_start(s); i <= homog_end(s); ++i)
+          for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= (*days_in_month)(i, m); ++d)
+              check(write_day_value(k, year_offset + i, m, d, (*homogenised_filled_daily_series)(s, i, m, d)));
+        k.close();
+        check(!k.fail());
+      }
+    }
+  }
+  break_list.close();
+  if (break_list.fail()) fatal_stop(Record() << " I/O error in writing the results, series: " << station_count);
+}
+
+}  // namespace homog
