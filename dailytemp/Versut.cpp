@@ -61,8 +61,8 @@ void versut(int network_count, int station_count, int year_count, const float re
     }
 
     // A year is complete when every station is valid in it; with fewer than 30
-    // such years the required count drops one station at a time until more
-    // than 29 years are complete or one station suffices.
+    // such years the required count of valid stations drops one at a time
+    // until more than 29 years are complete or the count is down to 1.
     auto count_complete = [&](int threshold) {
       int n = 0;
       for (int y = 1; y <= year_count; ++y) n += valid_count(y) >= threshold;

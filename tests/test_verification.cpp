@@ -292,7 +292,9 @@ TEST(TestFiles, ReadFailuresStopOnTheConsole) {
       {"second file missing", year2, "-", "  koraveg\n"},
       {"record cut short", year2, year1 + "1902 1 1 1\n", "  koraveg\n"},
       {"unreadable value", year2, year1 + "1902 1 1 x 1 1 1 1 1 1 1 1 1\n", "  I/O hiba\n"},
-      // The second file's first record is read before the first file's second.
+      // A year's record of the first file is read before that of the second,
+      // and the second file's first record before the first file's second.
+      {"first file first", "1901 x 1 1 1 1 1 1 1 1 1 1 1\n", "-", "  I/O hiba\n"},
       {"files read in turn", year1, "1901 1 1 1 1 1 1 1 1 1 1 1 1.2.3\n", "  I/O hiba\n"},
   };
   for (const Case& c : cases) {
