@@ -102,7 +102,7 @@ std::string monthly_text(int s) {
 // A daily file: day d of month m is 10 + d / 100, `missing_days(y, m)` days
 // of each month set to -99.9.
 template <class MissingDays>
-std::string daily_text(int s, MissingDays missing_days, const std::string& name, int years = kYears) {
+std::string daily_text(int, MissingDays missing_days, const std::string& name, int years = kYears) {
   const IntTable days = make_days_in_month(kOffset, kYears + 1);
   std::string t = name + "\n";
   for (int y = 1; y <= years; ++y)
