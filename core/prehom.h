@@ -1,0 +1,59 @@
+// The pieces of the pre-homogenisation that its temperature and precipitation
+// forms share.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "array.h"
+#include "network.h"
+
+namespace homog {
+
+// The annual pre-detection lists, their reductions and the section noise.
+struct AnnualBreaks {
+  IntVector annual_break_count;       // (station); -1 not homogenised
+  IntTable annual_break_year;         // (station, 0..70)
+  RealTable annual_break_size_1;      // (station, 1..70)
+  RealTable annual_break_size_2;
+  IntTable annual_break_section;
+  IntVector reduced_break_count_1, reduced_break_count_2;
+  IntTable reduced_annual_break_year_1, reduced_annual_break_year_2;  // (station, 0..70)
+  RealTable section_sd_1, section_sd_2;                               // (station, section)
+  explicit AnnualBreaks(int station_count);
+};
+
+// The years covered by each station's first-pass and second-pass sections.
+struct AnnualCoverage {
+  IntVector covered_start, covered_end;
+  IntVector covered_start_2, covered_end_2;
+  explicit AnnualCoverage(int station_count);
+};
+
+// Lowers every station_quality above 4 and at most 8 by 4 (the reference marks).
+void clear_reference_marks(int station_count, IntVector& station_quality);
+
+// Second pass of the pre-detection: a station without second-pass sections is
+// not homogenised; a station whose covered years changed is pre-detected again
+// on its second-pass sections (predetect(i, covered_start_2, covered_end_2)).
+// When some coverage changed, a station left out by the first pass that has
+// second-pass sections is pre-detected too, so that no homogenised station is
+// without segments. Returns coverage_changed (0 or 1).
+int second_predetection(int station_count, IntVector& annual_break_count, AnnualCoverage& coverage,
+                        const std::function<void(int, IntVector&, IntVector&)>& predetect);
+
+// The correlation listing: network name + "r1.dat".
+std::string correlation_listing_file_name(std::string_view network_name);
+// Writes the listing of difference_corr; a failed write stops the run with
+// " I/O error in writing the correlations, series: " and the station.
+void correlation_listing(std::ostream& out, int station_count, const IntVector& period_start,
+                         const IntVector& period_end, const RealTable& difference_corr,
+                         const StationNames& station_names, int year_offset);
+
+// " Too few data in the middle of the period" with every station's covered years.
+void too_few_data_warning(int station_count, const IntVector& covered_start, const IntVector& covered_end,
+                          const StationNames& station_names, int year_offset);
+
+}  // namespace homog
