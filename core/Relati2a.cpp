@@ -72,7 +72,7 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
   // Covered years and relative series of the stations that are referenced
   // (grade 10, or a grade-4 or grade-2 station that a candidate took) and have
   // sections.
-  SectionMembers members(station_count);
+  SectionMembers members(station_count, year_count);
   for (int s = 1; s <= station_count; ++s) {
     covered_start_2(s) = year_count;
     covered_end_2(s) = 0;
@@ -90,8 +90,8 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
         if (sections.section_members(s, k, j) == 1) members.add(j, reference_weights(s, j));
       relative_values(
           members, sections.section_weight(s, k), s, k, first, last, 1, element_count,
-          [&](int y) { return &candidate_table(s, y, 1); }, [&](int j, int y) { return &reference_table(j, y, 1); },
-          relative_series);
+          [&](int y) { return &candidate_table(s, y, 1); }, [&](int j) { return &reference_table(j, first, 1); },
+          reference_table.extent(2), relative_series);
       if (seasonal)
         for (int y = first; y <= last; ++y) annual_elements(&relative_series(s, k, y, 1), *seasonal);
     }

@@ -22,15 +22,15 @@ void relati1(int station_count, int year_count, int candidate, IntVector& statio
 
   found.store(sections, candidate, false);
   relative_series.reserve(candidate, found.count);
-  SectionMembers members(station_count);
+  SectionMembers members(station_count, year_count);
   for (int k = 1; k <= found.count; ++k) {
     members.clear();
     for (int j = 1; j <= station_count; ++j)
       if (found.members(k, j) == 1) members.add(j, weights(j));
     relative_values(
         members, found.weight(k), candidate, k, found.first(k), found.last(k), 1, element_count,
-        [&](int y) { return &series(candidate, y, 1); }, [&](int j, int y) { return &series(j, y, 1); },
-        relative_series);
+        [&](int y) { return &series(candidate, y, 1); }, [&](int j) { return &series(j, found.first(k), 1); },
+        series.extent(2), relative_series);
   }
 }
 

@@ -18,7 +18,7 @@ void relati3(int station_count, const IntVector& homog_end, const StationYearTab
              int first_element) {
   HOMOG_CHECK(element_count <= series.extent(2));
   HOMOG_CHECK(first_element + element_count - 1 <= leave_one_out_series.extent(3));
-  SectionMembers members(station_count);
+  SectionMembers members(station_count, relative_series.year_count());
   for (int s = 1; s <= station_count; ++s) {
     if (homog_end(s) == 0) continue;
     const int count = sections.section_count(s);
@@ -27,10 +27,12 @@ void relati3(int station_count, const IntVector& homog_end, const StationYearTab
       members.clear();
       for (int j = 1; j <= station_count; ++j)
         if (sections.section_members(s, k, j) == 1) members.add(j, reference_weights(j, s));
+      const int first = sections.section_first(s, k);
       relative_values(
-          members, sections.section_weight(s, k), s, k, sections.section_first(s, k), sections.section_last(s, k),
-          first_element, element_count, [&](int y) { return &series(s, y, 1); },
-          [&](int j, int y) { return &leave_one_out_series(j, s, y, first_element); }, relative_series);
+          members, sections.section_weight(s, k), s, k, first, sections.section_last(s, k), first_element,
+          element_count, [&](int y) { return &series(s, y, 1); },
+          [&](int j) { return &leave_one_out_series(j, s, first, first_element); },
+          leave_one_out_series.extent(3), relative_series);
     }
   }
 }

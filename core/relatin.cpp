@@ -26,7 +26,8 @@ struct SectionWork {
 
   explicit SectionWork(int station_count) : members(dim(kMaxSections), dim(station_count)) {}
 
-  void append(int station_count, float weight_sum, int common_first, int common_last, const IntVector& set) {
+  // set[j - 1] is the member flag of station j.
+  void append(int station_count, float weight_sum, int common_first, int common_last, const int* set) {
     const int k = ++count;
     first(k) = common_first;
     last(k) = common_last;
@@ -34,7 +35,7 @@ struct SectionWork {
     // The log of the section's length in months, in 32 bits.
     const float months = static_cast<float>(6 * (common_last - common_first + 1));
     score(k) = weight_sum * std::log(months);
-    for (int j = 1; j <= station_count; ++j) members(k, j) = set(j);
+    for (int j = 1; j <= station_count; ++j) members(k, j) = set[j - 1];
   }
 
   // A set is dominated by an existing section (newest first) that is heavier
@@ -102,7 +103,7 @@ void relatin(int station_count, int year_count, int candidate, IntVector& statio
     }
     // Staggered station periods can give more start years than there is room
     // for; a set beyond the 80th is not kept.
-    if (work.count < kMaxSections) work.append(station_count, weight_sum, common_first, common_last, set);
+    if (work.count < kMaxSections) work.append(station_count, weight_sum, common_first, common_last, set.data());
     if (common_last == candidate_last) break;
     yr = common_last - span + 1;
   }
@@ -115,13 +116,27 @@ void relatin(int station_count, int year_count, int candidate, IntVector& statio
   // Fill-in scan. When more than 80 sections would result, the scan starts
   // again with a wider tolerance of the dominance test. The tolerance grows to
   // year_count at most: that pass keeps what it has instead of starting again.
+  // Every pass meets the same set for a start year (relcik takes a marked
+  // station as it takes an unmarked one), so each set is made once, up front.
+  const int fill_years = last_start >= fill_start ? last_start - fill_start + 1 : 0;
+  RealVector fill_weight(dim(fill_years));  // 0: rejected
+  IntVector fill_first(dim(fill_years));
+  IntVector fill_last(dim(fill_years));
+  IntTable fill_members(dim(fill_years), dim(station_count));
+  for (int i = 1; i <= fill_years; ++i) {
+    if (!reference_set(fill_start + i - 1)) continue;
+    fill_weight(i) = weight_sum;
+    fill_first(i) = common_first;
+    fill_last(i) = common_last;
+    for (int j = 1; j <= station_count; ++j) fill_members(i, j) = set(j);
+  }
   const int saved = work.count;
   for (int widening = 0;; ++widening) {
     work.count = saved;
     bool restart = false;
-    for (yr = fill_start; yr <= last_start; ++yr) {
-      if (!reference_set(yr)) continue;
-      if (work.dominated(weight_sum, common_first, common_last, widening)) continue;
+    for (int i = 1; i <= fill_years; ++i) {
+      if (fill_weight(i) < 0.1f) continue;
+      if (work.dominated(fill_weight(i), fill_first(i), fill_last(i), widening)) continue;
       if (work.count == kMaxSections) {
         if (widening < year_count) {
           restart = true;
@@ -129,7 +144,7 @@ void relatin(int station_count, int year_count, int candidate, IntVector& statio
         }
         continue;
       }
-      work.append(station_count, weight_sum, common_first, common_last, set);
+      work.append(station_count, fill_weight(i), fill_first(i), fill_last(i), &fill_members(i, 1));
     }
     if (!restart) break;
   }

@@ -10,13 +10,15 @@
 namespace homog {
 
 // The members of one section in increasing station order, with the weight of
-// each against the candidate.
+// each against the candidate, and the work sums of one section's years.
 struct SectionMembers {
   int count = 0;
   IntVector station;
   RealVector weight;
+  RealVector sums;
 
-  explicit SectionMembers(int station_count) : station(dim(station_count)), weight(dim(station_count)) {}
+  SectionMembers(int station_count, int year_count)
+      : station(dim(station_count)), weight(dim(station_count)), sums(dim(year_count * kElements)) {}
 
   void clear() { count = 0; }
   void add(int j, float w) {
@@ -46,24 +48,35 @@ struct CandidateSections {
 // first_element .. first_element + element_count - 1 of relative_series:
 //   relative = x - (sum over members j, in increasing j, of w(j) * r(j)) / section_weight
 // candidate_row(y) points at the candidate's value for the first element in
-// year y, member_row(j, y) at member j's; the following elements follow it.
-// Each element's sum is accumulated in member order in 32 bits.
-template <class CandidateRow, class MemberRow>
-void relative_values(const SectionMembers& members, float section_weight, int s, int k, int first, int last,
-                     int first_element, int element_count, CandidateRow candidate_row, MemberRow member_row,
-                     SectionSeries& relative_series) {
-  HOMOG_CHECK(element_count >= 1 && element_count <= kElements);
+// year y; member_rows(j) at member j's in year `first`, its later years
+// following at year_stride. Each value's sum is accumulated in member order in
+// 32 bits; a member's whole stretch is added at once, over contiguous memory.
+template <class CandidateRow, class MemberRows>
+void relative_values(SectionMembers& members, float section_weight, int s, int k, int first, int last,
+                     int first_element, int element_count, CandidateRow candidate_row, MemberRows member_rows,
+                     int year_stride, SectionSeries& relative_series) {
+  HOMOG_CHECK(element_count >= 1 && element_count <= kElements && element_count <= year_stride);
   HOMOG_CHECK(first_element >= 1 && first_element + element_count - 1 <= relative_series.element_count());
-  float sum[kElements];
-  for (int y = first; y <= last; ++y) {
-    for (int e = 0; e < element_count; ++e) sum[e] = 0.0f;
-    for (int m = 1; m <= members.count; ++m) {
-      const float w = members.weight(m);
-      const float* r = member_row(members.station(m), y);
-      for (int e = 0; e < element_count; ++e) sum[e] += w * r[e];
+  const int years = last - first + 1;
+  if (years <= 0) return;
+  HOMOG_CHECK(years <= relative_series.year_count());
+  const int n = years * element_count;
+  float* sums = members.sums.data();
+  for (int i = 0; i < n; ++i) sums[i] = 0.0f;
+  for (int m = 1; m <= members.count; ++m) {
+    const float w = members.weight(m);
+    const float* r = member_rows(members.station(m));
+    if (year_stride == element_count) {
+      for (int i = 0; i < n; ++i) sums[i] += w * r[i];
+    } else {
+      for (int y = 0; y < years; ++y)
+        for (int e = 0; e < element_count; ++e) sums[y * element_count + e] += w * r[y * year_stride + e];
     }
-    const float* x = candidate_row(y);
-    float* out = &relative_series(s, k, y, first_element);
+  }
+  for (int y = 0; y < years; ++y) {
+    const float* x = candidate_row(first + y);
+    const float* sum = sums + y * element_count;
+    float* out = &relative_series(s, k, first + y, first_element);
     for (int e = 0; e < element_count; ++e) out[e] = x[e] - sum[e] / section_weight;
   }
 }
