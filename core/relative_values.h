@@ -59,8 +59,8 @@ void relative_values(SectionMembers& members, float section_weight, int s, int k
   HOMOG_CHECK(first_element >= 1 && first_element + element_count - 1 <= relative_series.element_count());
   const int years = last - first + 1;
   if (years <= 0) return;
-  HOMOG_CHECK(years <= relative_series.year_count());
   const int n = years * element_count;
+  HOMOG_CHECK(static_cast<std::size_t>(n) <= members.sums.size());
   float* sums = members.sums.data();
   for (int i = 0; i < n; ++i) sums[i] = 0.0f;
   for (int m = 1; m <= members.count; ++m) {
