@@ -92,18 +92,22 @@ void relati1(int station_count, int year_count, int candidate, IntVector& statio
              const RealVector& weights, ReferenceSections& sections, SectionSeries& relative_series,
              const SectionSearch& search, int element_count = 14);
 // Second-pass sections of every station on the pre-corrected network, with
-// members, monthly relative series and covered years. When seasonal tables are
-// given, elements 13 and 14 are formed from the pass's monthly relative values.
+// members, relative series of elements 1..element_count (the months) and
+// covered years. When seasonal tables are given, elements 13 and 14 are formed
+// from the pass's monthly relative values.
 void relati2a(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
               const IntVector& period_end, IntVector& covered_start_2, IntVector& covered_end_2,
               const StationYearTable& candidate_table, const StationYearTable& reference_table,
               ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
-              const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal);
+              const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal,
+              int element_count = 12);
 // Relative series of every homogenised station against the network corrected
-// without it, elements 1..element_count.
+// without it: elements first_element .. first_element + element_count - 1, the
+// candidate's values from columns 1..element_count of series.
 void relati3(int station_count, const IntVector& homog_end, const StationYearTable& series,
              const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
-             const ReferenceSections& sections, SectionSeries& relative_series, int element_count = 14);
+             const ReferenceSections& sections, SectionSeries& relative_series, int element_count = 14,
+             int first_element = 1);
 // Section noise of elements element_1 and element_2 (section_sd_2 may be null).
 void relszor(int station_count, const IntVector& annual_break_count, const ReferenceSections& sections,
              const SectionSeries& relative_series, RealTable& section_sd_1, RealTable* section_sd_2,
