@@ -199,6 +199,13 @@ TEST(IntegerOutput, RightAlignedOrAsterisks) {
   for (const auto& c : cases) EXPECT_EQ(integer(c.value, c.width), c.expected) << c.value << " I" << c.width;
 }
 
+// A character or a double would silently become a number or lose its 32-bit
+// value; neither compiles as an item.
+template <class T>
+constexpr bool is_item = requires(Record r, T v) { r << v; };
+static_assert(!is_item<char> && !is_item<double>);
+static_assert(is_item<int> && is_item<float> && is_item<const char*>);
+
 TEST(RecordFormat, TextItems) {
   const struct {
     const char* format;
