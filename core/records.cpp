@@ -1,23 +1,18 @@
 // Record I/O: edit-descriptor output, free-format output and input, fixed fields.
 #include "records.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
 #include "check.h"
 
 namespace homog {
-
-Record& Record::add(const Item& item) {
-  HOMOG_CHECK(count_ < kCapacity);
-  items_[count_++] = item;
-  return *this;
-}
 
 // ----------------------------------------------------------------- format parse
 
@@ -81,27 +76,79 @@ void parse_edits(std::string_view f, std::size_t& pos, std::vector<Edit>& out) {
   HOMOG_CHECK(false && "format without closing parenthesis");
 }
 
-void stars(int width, std::string& out) { out.append(static_cast<std::size_t>(width), '*'); }
+// The field editors write exactly `width` characters at `field`.
 
-void right_aligned(std::string_view text, int width, std::string& out) {
-  if (static_cast<int>(text.size()) > width) {
-    stars(width, out);
+// `length` characters of `text` right-aligned, or w asterisks when they do not fit.
+void put_right(const char* text, std::size_t length, int width, char* field) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (length > w) {
+    std::memset(field, '*', w);
     return;
   }
-  out.append(static_cast<std::size_t>(width) - text.size(), ' ');
-  out.append(text);
+  std::memset(field, ' ', w - length);
+  std::memcpy(field + (w - length), text, length);
 }
 
-// Decimal digits of a non-negative integer-valued double.
-void integer_digits(double n, std::string& digits) {
-  char buf[400];
-  if (n < 1e18) {
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(n));
-    digits.assign(buf, r.ptr);
-  } else {
-    int len = std::snprintf(buf, sizeof buf, "%.0f", n);
-    digits.assign(buf, static_cast<std::size_t>(len));
+void put_integer(long long value, int width, char* field) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  put_right(buf, static_cast<std::size_t>(r.ptr - buf), width, field);
+}
+
+// Fw.d: the value rounded to d decimals from its exact binary value, an exact
+// tie away from zero; a value that rounds to zero has no minus sign; the zero
+// before the decimal point is dropped only when the field has no room for it.
+void put_fixed(float value, int width, int digits, char* field) {
+  if (std::isnan(value)) {
+    put_right("NaN", 3, width, field);
+    return;
   }
+  if (std::isinf(value)) {
+    const std::string_view text =
+        value < 0 ? (width >= 9 ? "-Infinity" : "-Inf") : (width >= 8 ? "Infinity" : "Inf");
+    put_right(text.data(), text.size(), width, field);
+    return;
+  }
+  HOMOG_CHECK(digits >= 0 && digits <= 9);
+  static constexpr double kPow10[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  // |value| has 24 significant bits and 10^d at most 21 more besides its power
+  // of two, so the product and its fraction are exact in double precision.
+  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[digits];
+
+  // The text is built from its end: the digits of the rounded integer n (at
+  // most 48: 3.4e38 x 1e9) with the point before the last d of them and zeros
+  // up to one digit before the point, then the sign.
+  char text[80];
+  char* const end = text + sizeof text;
+  char* p = end;
+  int placed = 0;
+  auto put_digit = [&](char c) {
+    if (placed++ == digits) *--p = '.';
+    *--p = c;
+  };
+  bool zero;
+  if (scaled < 9.0e18) {
+    auto n = static_cast<unsigned long long>(scaled);
+    if (scaled - static_cast<double>(n) >= 0.5) ++n;
+    zero = n == 0;
+    do {
+      put_digit(static_cast<char>('0' + n % 10));
+      n /= 10;
+    } while (n != 0);
+  } else {
+    double n = std::floor(scaled);
+    if (scaled - n >= 0.5) n += 1.0;
+    zero = false;
+    char buf[64];
+    const int len = std::snprintf(buf, sizeof buf, "%.0f", n);  // exact: n is an integer
+    for (int i = len - 1; i >= 0; --i) put_digit(buf[i]);
+  }
+  while (placed <= digits) put_digit('0');
+  const bool negative = value < 0 && !zero;
+  // A lone zero before the point goes when the field is one column short.
+  if (p[1] == '.' && p[0] == '0' && (end - p) + negative > width) ++p;
+  if (negative) *--p = '-';
+  put_right(p, static_cast<std::size_t>(end - p), width, field);
 }
 
 }  // namespace
@@ -112,50 +159,19 @@ RecordFormat::RecordFormat(std::string_view format) {
   HOMOG_CHECK(pos < format.size() && format[pos] == '(');
   ++pos;
   parse_edits(format, pos, edits_);
+  for (const Edit& e : edits_) fixed_width_ += e.width;
 }
-
-// -------------------------------------------------------------- field editors
 
 void format_integer(long long value, int width, std::string& out) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  right_aligned(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), width, out);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(width));
+  put_integer(value, width, out.data() + at);
 }
 
-// Fw.d: the value rounded to d decimals from its exact binary value, an exact
-// tie away from zero; a value that rounds to zero has no minus sign; the zero
-// before the decimal point is dropped only when the field has no room for it.
 void format_fixed(float value, int width, int digits, std::string& out) {
-  if (std::isnan(value)) {
-    right_aligned(width >= 3 ? "NaN" : "****************", width, out);
-    return;
-  }
-  if (std::isinf(value)) {
-    const bool neg = value < 0;
-    std::string_view text = neg ? (width >= 9 ? "-Infinity" : "-Inf") : (width >= 8 ? "Infinity" : "Inf");
-    right_aligned(text, width, out);
-    return;
-  }
-  HOMOG_CHECK(digits >= 0 && digits <= 9);
-  static const double kPow10[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  // |value| has 24 significant bits and 10^d at most 21 more besides its power
-  // of two, so the product is exact in double precision.
-  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[digits];
-  double n = std::floor(scaled);
-  if (scaled - n >= 0.5) n += 1.0;
-  std::string ds;
-  integer_digits(n, ds);
-  const bool negative = value < 0 && n != 0.0;
-  if (static_cast<int>(ds.size()) <= digits) ds.insert(0, static_cast<std::size_t>(digits) + 1 - ds.size(), '0');
-  const std::string_view int_part(ds.data(), ds.size() - static_cast<std::size_t>(digits));
-  const std::string_view frac_part(ds.data() + int_part.size(), static_cast<std::size_t>(digits));
-  std::string text;
-  if (negative) text += '-';
-  const std::size_t full = text.size() + int_part.size() + 1 + frac_part.size();
-  if (!(static_cast<int>(full) > width && int_part == "0")) text.append(int_part);
-  text += '.';
-  text.append(frac_part);
-  right_aligned(text, width, out);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(width));
+  put_fixed(value, width, digits, out.data() + at);
 }
 
 std::string shortest_real(float value) {
@@ -169,7 +185,9 @@ std::string shortest_real(float value) {
 // ------------------------------------------------------------------- rendering
 
 void RecordFormat::render(const Record& record, std::string& out) const {
-  out.clear();
+  // Room for every field of fixed width at once; an A without a width grows it.
+  out.resize(static_cast<std::size_t>(fixed_width_));
+  std::size_t pos = 0;
   int next = 0;
   int pending_blanks = 0;  // from X: written only before a further item
   for (const Edit& e : edits_) {
@@ -178,36 +196,42 @@ void RecordFormat::render(const Record& record, std::string& out) const {
       continue;
     }
     if (next == record.size()) break;
-    out.append(static_cast<std::size_t>(pending_blanks), ' ');
-    pending_blanks = 0;
+    if (pending_blanks > 0) {
+      std::memset(out.data() + pos, ' ', static_cast<std::size_t>(pending_blanks));
+      pos += static_cast<std::size_t>(pending_blanks);
+      pending_blanks = 0;
+    }
     const Item& item = record[next++];
+    char* const field = out.data() + pos;
     switch (e.letter) {
       case 'I':
         HOMOG_CHECK(item.kind == Item::Kind::integer);
-        format_integer(item.integer, e.width, out);
+        put_integer(item.integer, e.width, field);
         break;
       case 'F':
         HOMOG_CHECK(item.kind == Item::Kind::real);
-        format_fixed(item.real, e.width, e.digits, out);
+        put_fixed(item.real, e.width, e.digits, field);
         break;
       case 'A': {
         HOMOG_CHECK(item.kind == Item::Kind::text);
-        std::string_view t = item.text;
+        const std::string_view t = item.text();
         if (e.width == 0) {
-          out.append(t);
-        } else if (static_cast<int>(t.size()) >= e.width) {
-          out.append(t.substr(0, static_cast<std::size_t>(e.width)));
-        } else {
-          out.append(static_cast<std::size_t>(e.width) - t.size(), ' ');
-          out.append(t);
+          out.resize(out.size() + t.size());
+          std::memcpy(out.data() + pos, t.data(), t.size());
+          pos += t.size();
+          continue;
         }
+        // A shorter text is right-aligned, a longer one gives its first w characters.
+        put_right(t.data(), std::min(t.size(), static_cast<std::size_t>(e.width)), e.width, field);
         break;
       }
       default:
         HOMOG_CHECK(false);
     }
+    pos += static_cast<std::size_t>(e.width);
   }
   HOMOG_CHECK(next == record.size());  // every item has its descriptor
+  out.resize(pos);
 }
 
 std::string RecordFormat::render(const Record& record) const {
@@ -239,7 +263,7 @@ std::string render_free(const Record& record) {
         out += shortest_real(item.real);
         break;
       case Item::Kind::text:
-        out.append(item.text);
+        out.append(item.text());
         break;
     }
   }
@@ -309,12 +333,21 @@ bool real_syntax(std::string_view t, std::string& clean, bool& has_point) {
 }
 
 bool to_float(const std::string& clean, float& value) {
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(clean.c_str(), &end);
-  if (end != clean.c_str() + clean.size()) return false;
+  // Both converters round correctly; from_chars is the fast one, strtof decides
+  // what it refuses (out of range): an overflow is unreadable, an underflow
+  // reads as the nearest small value.
+  const char* first = clean.data();
+  const char* const last = first + clean.size();
+  if (*first == '+') ++first;
+  float v = 0.0f;
+  const auto r = std::from_chars(first, last, v);
+  if (r.ec != std::errc() || r.ptr != last) {
+    char* end = nullptr;
+    v = std::strtof(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size()) return false;
+  }
   if (std::isinf(v) || std::isnan(v)) return false;  // beyond the 32-bit range
-  value = v;  // an underflow reads as the nearest small value
+  value = v;
   return true;
 }
 
@@ -366,6 +399,7 @@ bool parse_fixed_real(std::string_view field, int digits, float& value) {
 FreeReader::FreeReader(std::istream& in) : in_(in) {}
 
 bool FreeReader::next_line() {
+  have_line_ = false;
   if (!in_ || !std::getline(in_, line_)) return false;
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   pos_ = 0;
@@ -423,7 +457,9 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
     kind = TokenKind::quoted;
     ++pos_;
     for (;;) {
-      if (pos_ >= line_.size()) return Status::unreadable;  // no closing quote
+      // A quoted text goes on over line ends, which add nothing to it.
+      if (pos_ >= line_.size() && !next_line()) return Status::end_of_file;
+      if (pos_ >= line_.size()) continue;
       if (line_[pos_] == c) {
         if (pos_ + 1 < line_.size() && line_[pos_ + 1] == c) {
           token += c;
@@ -437,8 +473,9 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
     }
   } else {
     kind = TokenKind::value;
-    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/')
-      token += line_[pos_++];
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/') ++pos_;
+    token.assign(line_, start, pos_ - start);
   }
   after_value_ = true;
   comma_seen_ = false;

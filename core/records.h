@@ -11,11 +11,14 @@
 // fields (Fw.d with implied decimals, Aw padded with blanks).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "check.h"
 
 namespace homog {
 
@@ -23,31 +26,48 @@ namespace homog {
 
 struct Item {
   enum class Kind : std::uint8_t { integer, real, text };
-  Kind kind = Kind::integer;
-  long long integer = 0;
-  float real = 0.0f;
-  std::string_view text;  // must outlive the record
+  Kind kind;
+  float real;
+  long long integer;
+  const char* text_data;  // must outlive the record
+  std::size_t text_size;
+  std::string_view text() const { return {text_data, text_size}; }
 };
 
-// The items of one output record, in order.
+// The items of one output record, in order. Only the items added are ever
+// initialised or copied: records are built by the million for the result files.
 class Record {
  public:
   static constexpr int kCapacity = 48;
-  Record() = default;
+  Record() noexcept {}
+  Record(const Record& other) noexcept : count_(other.count_) { copy_items(other); }
+  Record& operator=(const Record& other) noexcept {
+    count_ = other.count_;
+    copy_items(other);
+    return *this;
+  }
 
-  Record& operator<<(int v) { return add({Item::Kind::integer, v, 0.0f, {}}); }
-  Record& operator<<(long long v) { return add({Item::Kind::integer, v, 0.0f, {}}); }
-  Record& operator<<(float v) { return add({Item::Kind::real, 0, v, {}}); }
-  Record& operator<<(std::string_view v) { return add({Item::Kind::text, 0, 0.0f, v}); }
+  Record& operator<<(int v) { return add({Item::Kind::integer, 0.0f, v, nullptr, 0}); }
+  Record& operator<<(long long v) { return add({Item::Kind::integer, 0.0f, v, nullptr, 0}); }
+  Record& operator<<(float v) { return add({Item::Kind::real, v, 0, nullptr, 0}); }
+  Record& operator<<(std::string_view v) { return add({Item::Kind::text, 0.0f, 0, v.data(), v.size()}); }
   Record& operator<<(const char* v) { return *this << std::string_view(v); }
   Record& operator<<(const std::string& v) { return *this << std::string_view(v); }
   Record& operator<<(double) = delete;  // every real of the system is 32-bit
+  Record& operator<<(char) = delete;    // a character is a text: "-", not '-'
 
   int size() const { return count_; }
   const Item& operator[](int i) const { return items_[i]; }
 
  private:
-  Record& add(const Item& item);
+  Record& add(const Item& item) {
+    HOMOG_CHECK(count_ < kCapacity);
+    items_[count_++] = item;
+    return *this;
+  }
+  void copy_items(const Record& other) {
+    for (int i = 0; i < count_; ++i) items_[i] = other.items_[i];
+  }
   Item items_[kCapacity];
   int count_ = 0;
 };
@@ -71,6 +91,7 @@ class RecordFormat {
     int digits;
   };
   std::vector<Edit> edits_;
+  int fixed_width_ = 0;  // the widths of all edits: room for a record
 };
 
 // Writes the record and a line end; false when the stream has failed.
@@ -88,7 +109,9 @@ std::string shortest_real(float value);
 // ------------------------------------------------------------------ free input
 
 // Reads free-format records from a stream. Every record starts on a new line;
-// `begin_record` discards what is left of the current line.
+// `begin_record` discards what is left of the current line. A null item (a
+// leading or doubled comma, r* alone), a slash, or a number that is not one of
+// the item's type is unreadable; end of file is told apart from it.
 class FreeReader {
  public:
   enum class Status { ok, end_of_file, unreadable };
@@ -98,8 +121,8 @@ class FreeReader {
   void begin_record();
   Status read_int(int& value);
   Status read_real(float& value);
-  // A text item: a quoted string (quotes removed, a doubled quote kept once) or
-  // an undelimited word.
+  // A text item: a quoted string (quotes removed, a doubled quote kept once;
+  // it may go on over line ends, which add nothing) or an undelimited word.
   Status read_text(std::string& value);
   // The next whole line as a fixed-width record (a record of its own).
   Status read_line(std::string& line);
