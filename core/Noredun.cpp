@@ -28,7 +28,30 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
     last[s] = homog_end(s) * 12 - w;
   }
   auto active = [&](int s, int o) { return homogenised[s] && first[s] < o && o < last[s]; };
-  auto in_window = [&](int s, int j, int o) { return o - w <= position(s, j) && position(s, j) <= o + w; };
+
+  // The breaks near month o, within o - w .. o + w. The months only grow and
+  // a removal takes a near break, so in an ascending list (as the merging
+  // leaves it) a station's search starts at a cursor that passes the breaks
+  // before o - w once, and stops at the first break after o + w. A list out
+  // of order is searched whole.
+  std::vector<int> cursor(station_count + 1, 1);
+  std::vector<char> ascending(station_count + 1, 1);
+  for (int s = 1; s <= station_count; ++s)
+    for (int j = 2; j <= count(s); ++j)
+      if (position(s, j) < position(s, j - 1)) ascending[s] = 0;
+  auto first_near = [&](int s, int o) {
+    if (!ascending[s]) return 1;
+    int& j = cursor[s];
+    while (j <= count(s) && position(s, j) < o - w) ++j;
+    return j;
+  };
+  // -1 past the window (no later break of an ascending list is near), 0 not
+  // near, 1 near.
+  auto near = [&](int s, int j, int o) {
+    const int p = position(s, j);
+    if (p > o + w) return ascending[s] ? -1 : 0;
+    return p >= o - w ? 1 : 0;
+  };
 
   // Removes break j of station s; the closing entry moves down with the list.
   auto remove = [&](int s, int j) {
@@ -50,8 +73,10 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
     for (int s = 1; s <= station_count; ++s) {
       if (!active(s, o)) continue;
       ++active_count;
-      for (int j = 1; j <= count(s); ++j) {
-        if (in_window(s, j, o)) {
+      for (int j = first_near(s, o); j <= count(s); ++j) {
+        const int k = near(s, j, o);
+        if (k < 0) break;
+        if (k > 0) {
           ++breaking;
           break;
         }
@@ -69,8 +94,10 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
         float best = 1.0e8f;
         for (int s = 1; s <= station_count; ++s) {
           if (!active(s, o)) continue;
-          for (int j = 1; j <= count(s); ++j) {
-            if (!in_window(s, j, o)) continue;
+          for (int j = first_near(s, o); j <= count(s); ++j) {
+            const int k = near(s, j, o);
+            if (k < 0) break;
+            if (k == 0) continue;
             if (policy.priority_classes && breaks.break_priority(s, j) != p) continue;
             const float span = static_cast<float>(position(s, j + 1) - position(s, j - 1));
             const float value = span * breaks.break_size(s, j);

@@ -112,6 +112,15 @@ TEST(NetworkReduction, SimultaneousBreaks) {
   }
 }
 
+// A list out of ascending order still has every break examined.
+TEST(NetworkReduction, ListOutOfOrder) {
+  ReductionNet net(1);
+  net.station(1, 1, 60, {{500}, {100}, {300}});
+  ASSERT_EQ(net.run(1, 60), -1);  // one active station: every break goes
+  EXPECT_EQ(net.list(1), std::vector<Brk>{});
+  EXPECT_EQ(net.closing(1), 720);
+}
+
 // A station counts as active at month o when its start entry + 2 < o <
 // closing entry - 2.
 TEST(NetworkReduction, ActiveStations) {
