@@ -54,7 +54,7 @@ void ieaiez(int station_count, int year_count, IntVector& annual_break_count, In
   }
 
   // Covering stations per year of the span, by a difference table.
-  std::vector<int> cover(static_cast<std::size_t>(network_end) + 2, 0);
+  std::vector<int> cover(static_cast<std::size_t>(year_count) + 2, 0);
   for (int s = 1; s <= station_count; ++s) {
     if (!has_coverage(covered_end, s)) continue;
     ++cover[covered_start(s)];
