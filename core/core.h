@@ -275,8 +275,25 @@ void homogfo(int station_count, IntVector& detected_break_count, const IntVector
 void noredin(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
              const ShortBreakList& short_breaks, const IntVector& detected_break_count,
              const IntTable& detected_break_priority, WorkingBreaks& breaks, int min_break_distance);
+// Called for every deleted entry (station, slot) before the list moves down.
+using BreakDeletionHook = void (*)(void* context, int station, int slot);
+// How noredun reduces and converts. The temperature form searches the
+// priority classes 2, 1, 0 in turn, converts slots 1..n+1 and allows 7200
+// list entries; without classes every break competes at once, and slot 0 may
+// be converted too (it does not count as an entry).
+struct NetworkReduction {
+  bool priority_classes = true;
+  bool convert_start_entry = false;
+  int entry_limit = 7200;
+  BreakDeletionHook on_delete = nullptr;
+  void* context = nullptr;
+};
+// Thins the working lists where many active stations break within
+// +-network_break_window months, then turns positions into break_year and
+// break_month (slot 0 is left to the caller unless the policy converts it).
 void noredun(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
-             int network_end, WorkingBreaks& breaks, int network_break_window);
+             int network_end, WorkingBreaks& breaks, int network_break_window,
+             const NetworkReduction& policy = NetworkReduction{});
 
 // ---------------------------------------------------------- monthly ANOVA
 
@@ -307,8 +324,10 @@ void optsgs(const float* values, int n, const RealVector* seasonal_profile, int 
 
 // ------------------------------------------------- removal of rejected breaks
 
-// Called for every deleted entry (station, slot) before the list moves down.
-using BreakDeletionHook = void (*)(void* context, int station, int slot);
+// In each run of consecutive failing breaks (break_keep 0) of a station: a
+// single one is removed, of two the one with the lower score (the earlier on
+// equal scores), of three or more the two at the ends. Moves break_year,
+// break_month, break_section and break_keep; on_delete sees every deletion.
 void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, const RealTable& break_score,
             BreakDeletionHook on_delete = nullptr, void* context = nullptr);
 
