@@ -85,14 +85,16 @@ void anova2(int station_count, int year_count, int network_start, int network_en
         homogenised_series(s, y, m) =
             level_corrected_series(s, y, m) + amplitude_correction(s, y, m) * profile(m) + removal;
     }
-    // Only a homogenised station reaches the walk, and it has an applicable period.
+    // The shaped correction of an extension or walk month, without removal of
+    // an annual mean. Only a homogenised station reaches the walk, and it has
+    // an applicable period.
+    const auto shaped = [&](int y, int m, float c) {
+      homogenised_series(s, y, m) = level_corrected_series(s, y, m) + c * profile(m);
+    };
     extend_backward(
         amplitude_correction, s, breaks.break_count(s) >= 0, period_start(s), true, homog_start(s), homog_end(s),
-        rule, [&](int y, int m, float v) { homogenised_series(s, y, m) = level_corrected_series(s, y, m) + v * profile(m); },
-        [&](int y, int m) { return level_corrected_series(s, y, m) < -99.0f; },
-        [&](int y, int m, float c, bool) {
-          homogenised_series(s, y, m) = level_corrected_series(s, y, m) + c * profile(m);
-        });
+        rule, shaped, [&](int y, int m) { return level_corrected_series(s, y, m) < -99.0f; },
+        [&](int y, int m, float c, bool) { shaped(y, m, c); });
 
     if (anova_mode == 2 && breaks.break_count(s) >= 0) {
       homogenised_relative_series.reserve(s, sections.section_count(s));

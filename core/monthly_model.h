@@ -1,6 +1,6 @@
 // The monthly network model shared by the monthly ANOVAs: every month of a
 // station's homogenised period is the time effect of its composition interval
-// plus the level of the station segment that holds it. Also the pieces of the
+// plus the level of the station segment that holds it. Also the steps of the
 // level correction that the level-only variants run in another order: the
 // corrected series with the backward extension and its walk, and the
 // level-corrected relative series with their noise.
