@@ -297,10 +297,12 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
 
 // ---------------------------------------------------------- monthly ANOVA
 
+// period_end: a station without an applicable period (0) is not walked.
 void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
-            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
-            const StationYearTable& anova_input_series, StationYearTable& level_corrected_series,
-            const ReferenceSections& sections, const SectionSeries& relative_series,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& level_corrected_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series,
             SectionSeries& level_corrected_relative_series, MonthFlags& month_flags,
             Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd, RealTable& section_sd,
             int anova_mode);

@@ -1,0 +1,44 @@
+// Monthly ANOVA of the series level: the level correction of every station for
+// the breaks of its working list, the corrected series, the break sizes and,
+// in the evaluation passes, the section and break noise of the break test.
+#include "core.h"
+#include "monthly_model.h"
+
+namespace homog {
+
+// anova_mode 2: first pass; 3: evaluation pass (section noise recomputed);
+// 4: re-run after a removal (relative series untouched, the noise of the
+// last pass in mode 3 gathered through the shortened break_section).
+void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& level_corrected_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
+            RealTable& section_sd, int anova_mode) {
+  for (int s = 1; s <= station_count; ++s)
+    for (int y = 1; y <= year_count; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        level_corrected_series(s, y, m) = anova_input_series(s, y, m);
+        level_correction(s, y, m) = 0.0f;
+      }
+
+  MonthlyModel model(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks,
+                     MarkPolicy::temperature);
+  model.fit(anova_input_series, kAllMonths, &month_flags);
+  for (int s = 1; s <= station_count; ++s)
+    for (int b = 1; b <= breaks.break_count(s); ++b) level_jump(s, b) = model.jump(s, b);
+  for (int j = 1; j <= model.segment_count(); ++j) model.write_correction(j, level_correction, kAllMonths);
+
+  correct_level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
+                       level_corrected_series, month_flags, level_correction);
+
+  if (anova_mode != 4)
+    correct_relative_series(station_count, breaks, sections, relative_series, level_correction,
+                            level_corrected_relative_series, anova_mode == 3 ? &section_sd : nullptr);
+  if (anova_mode != 2)
+    for (int s = 1; s <= station_count; ++s)
+      for (int b = 1; b <= breaks.break_count(s); ++b) break_sd(s, b) = section_sd(s, breaks.break_section(s, b));
+}
+
+}  // namespace homog
