@@ -147,15 +147,16 @@ class CorrectedStageLevels {
 };
 
 // A level search with every (station, year) searched at most once. Valid only
-// while nothing the search reads changes.
+// while nothing the search reads changes. Entries are kept year by year, the
+// stations of one year side by side.
 template <class Search>
 class CachedLevels {
  public:
   CachedLevels(const Search& search, int station_count, int year_count)
-      : search_(search), entries_(dim(station_count), dim(year_count)) {}
+      : search_(search), entries_(dim(year_count), dim(station_count)) {}
 
   LocalLevel neighbour(int b, int y) {
-    Entry& e = entries_(b, y);
+    Entry& e = entries_(y, b);
     if (!(e.known & kNeighbourKnown)) {
       e.neighbour = search_.neighbour(b, y);
       e.known |= kNeighbourKnown;
@@ -164,7 +165,7 @@ class CachedLevels {
   }
   float own(int b, int y) {
     const LocalLevel found = neighbour(b, y);
-    Entry& e = entries_(b, y);
+    Entry& e = entries_(y, b);
     if (!(e.known & kOwnKnown)) {
       e.own = search_.own(b, y, found);
       e.known |= kOwnKnown;
