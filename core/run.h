@@ -62,6 +62,9 @@ struct MessageRecord {
 void control_message(std::initializer_list<MessageRecord> records);
 void control_message(const MessageRecord* records, int count);
 
+// Appends the completion line of a homogenisation run to "Control message.txt".
+void completion_message(std::string_view network_name);
+
 // Writes one free-format record to standard output and ends the run.
 [[noreturn]] void console_stop(const Record& record);
 

@@ -56,6 +56,28 @@ void eloked1(int station_count, int year_count, std::string_view network_name, c
              const IntVector& period_end, DailyTable& daily_series, MonthFlags& day_completeness,
              const StationNames& station_names, const IntTable& days_in_month, int year_offset);
 
+// ------------------------------------------------------- input stage
+
+// The input stage after the readers: monthly gap filling, correlations,
+// first-pass sections and relative series, the outlier and short-term
+// inhomogeneity stage, and the second gap filling. neighbour_table holds the
+// ranking's correlations on entry and again on return. Without seasonal tables
+// the level-only form (elements 1..13, plain-cost short-term search).
+void prepare_series(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
+                    const IntVector& period_end, const StationYearTable& monthly_series,
+                    StationYearTable& first_filled_series, StationYearTable& final_filled_series,
+                    MonthFlags& month_flags, IntTable& neighbour_index, RealTable& neighbour_table,
+                    const SeasonalTables* seasonal, const Tuning& tuning, int outlier_filtering);
+// The input stage of dailytemp: the station files (the monthly ones too when
+// monthly_input is 1), the daily gap filling and prepare_series.
+void prepar1d(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+              IntVector& period_start, IntVector& period_end, DailyTable& daily_series,
+              DailyTable& filled_daily_series, StationYearTable& monthly_series,
+              StationYearTable& first_filled_series, StationYearTable& final_filled_series, MonthFlags& month_flags,
+              RealTable& monthly_means, const SeasonalTables* seasonal, const Tuning& tuning,
+              StationNames& station_names, const IntTable& days_in_month, int year_offset, int monthly_input,
+              int outlier_filtering);
+
 // --------------------------------------------------- daily adjustment
 
 // Carries the monthly corrections down to the days. With an amplitude
