@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core.h"
+#include "outlier_stage.h"
 #include "run.h"
 
 namespace homog {
@@ -22,8 +23,6 @@ namespace {
 constexpr int kLengths = 36;       // lengths of the stored window means
 constexpr int kSearchLengths = 30; // longest searched window: INT(0.8 * 38)
 constexpr int kStartCap = 38;
-
-bool examined(int quality) { return quality != 0 && !(quality > 0 && quality % 2 == 1); }
 
 int calendar_month(int month_index) {
   const int m = month_index % 12;
@@ -36,7 +35,7 @@ class StationTables {
  public:
   void reserve(std::size_t means, std::size_t months) {
     means_.resize(std::max(means_.size(), means));
-    tested_.resize(std::max(tested_.size(), months * kSearchLengths));
+    owner_.resize(std::max(owner_.size(), months * kSearchLengths));
     cap_.resize(std::max(cap_.size(), months));
   }
   void start(int sections, int first, int last) {
@@ -44,8 +43,8 @@ class StationTables {
     months_ = std::max(0, last - first + 1);
     std::fill_n(means_.begin(), static_cast<std::size_t>(sections) * months_ * kLengths, 0.0f);
     std::fill_n(cap_.begin(), months_, kStartCap);
+    std::fill_n(owner_.begin(), static_cast<std::size_t>(months_) * kSearchLengths, 0);
   }
-  void clear_tested() { std::fill_n(tested_.begin(), static_cast<std::size_t>(months_) * kSearchLengths, 0); }
 
   // window_mean(g, L, j): the standardised mean of the L months from month j of
   // section g; the lengths of one start month lie next to each other.
@@ -53,9 +52,11 @@ class StationTables {
     check_month(j);
     return means_[(static_cast<std::size_t>(g - 1) * months_ + (j - first_)) * kLengths + (length - 1)];
   }
-  char& tested(int length, int k) {
+  // owner(L, k): the section that evaluates the window of L months from month
+  // k, 0 for none; the lengths of one start month lie next to each other.
+  unsigned char* owners(int k) {
     check_month(k);
-    return tested_[static_cast<std::size_t>(k - first_) * kSearchLengths + (length - 1)];
+    return &owner_[static_cast<std::size_t>(k - first_) * kSearchLengths];
   }
   int& cap(int j) {
     check_month(j);
@@ -69,7 +70,7 @@ class StationTables {
 #endif
   }
   std::vector<float> means_;
-  std::vector<char> tested_;
+  std::vector<unsigned char> owner_;
   std::vector<int> cap_;
   int first_ = 0;
   int months_ = 0;
@@ -80,6 +81,13 @@ struct Stretch {
   int start = 0, length = 0, section = 0;
   int before_start = 0, after_end = 0;
   float dev = 0.0f, d1 = 0.0f, d2 = 0.0f;
+};
+
+// The best candidate window starting in one month.
+struct MonthBest {
+  bool found = false;
+  float weight = 0.0f;
+  Stretch stretch;
 };
 
 }  // namespace
@@ -93,10 +101,28 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
   HOMOG_CHECK(c <= kLengths);
   const int long_comparison = std::max(36, c);
 
-  // The length factor L^exp (or Le^exp) for every window length.
-  float factor_of[kSearchLengths + 1];
+  // The length factor of a window depends only on its length and the calendar
+  // month it starts in: L^exp, or with the seasonal tables Le^exp with the
+  // effective length Le = INT(L - |sw| * balance / weight sum), sw the sum of
+  // the seasonality weights of its months.
+  float power_of[kSearchLengths + 1];
   for (int i = 1; i <= kSearchLengths; ++i)
-    factor_of[i] = std::pow(static_cast<float>(i), tuning.length_exponent);
+    power_of[i] = std::pow(static_cast<float>(i), tuning.length_exponent);
+  float factor_of[13][kSearchLengths + 1];
+  for (int first_month = 1; first_month <= 12; ++first_month) {
+    float sw = 0.0f;
+    for (int length = 1; length <= kSearchLengths; ++length) {
+      if (!seasonal) {
+        factor_of[first_month][length] = power_of[length];
+        continue;
+      }
+      sw += seasonal->seasonality_weights(calendar_month(first_month + length - 1));
+      const int effective = static_cast<int>(static_cast<float>(length) -
+                                             std::fabs(sw) * tuning.seasonal_balance /
+                                                 seasonal->seasonality_weight_sum);
+      factor_of[first_month][length] = power_of[std::max(1, effective)];
+    }
+  }
 
   // The months a station's tables cover: its period and its sections, with
   // room below a section for the longest before-window.
@@ -110,24 +136,26 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
   };
   StationTables t;
   for (int s = 1; s <= station_count; ++s) {
-    if (!examined(station_quality(s))) continue;
+    if (!examined_station(station_quality(s))) continue;
     int first, last;
     month_range(s, first, last);
     const std::size_t months = static_cast<std::size_t>(std::max(0, last - first + 1));
     t.reserve(months * kLengths * sections.section_count(s), months);
   }
   std::vector<float> section_values, refine_series;
+  std::vector<MonthBest> month_best;
   std::vector<char> usable(kMaxSections + 1);
 
   for (int s = 1; s <= station_count; ++s) {
     short_breaks.short_break_count(s) = 0;
-    if (!examined(station_quality(s))) continue;
+    if (!examined_station(station_quality(s))) continue;
     const int section_count = sections.section_count(s);
     const int ms = period_start(s) * 12 - 11;
     const int me = period_end(s) * 12;
     int first, last;
     month_range(s, first, last);
     t.start(section_count, first, last);
+    month_best.resize(std::max(0, last - first + 1));
 
     int earliest = year_count, latest = 0;
     for (int g = 1; g <= section_count; ++g) {
@@ -175,84 +203,113 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
       }
     }
 
-    for (;;) {
-      // Search pass: the strongest peak or dip over all sections, each window
-      // evaluated once, in the first section that reaches it.
-      t.clear_tested();
-      float best = 0.0f;
-      Stretch found;
-      for (int g = 1; g <= section_count; ++g) {
-        if (!usable[g]) continue;
-        const int a = sections.section_first(s, g), b = sections.section_last(s, g);
-        const int kb = 12 * b;
-        for (int y = a; y <= b; ++y) {
-          // The first two years of a section are searched only in a section
-          // that starts at the earliest start.
-          if (!(y >= a + 2 || a <= earliest)) continue;
-          for (int m = 1; m <= 12; ++m) {
-            const int k = 12 * (y - 1) + m;
-            const int max_length = static_cast<int>(0.8f * static_cast<float>(t.cap(k)));
-            const float* inside_of = &t.mean(g, 1, k);
-            float sw = 0.0f;
-            for (int length = 1; length <= max_length; ++length) {
-              const int e = k + length - 1;
-              if (seasonal) sw += seasonal->seasonality_weights(calendar_month(e));
-              // A section that does not reach the latest end keeps its windows
-              // 24 months from its end; in its first year only January starts
-              // windows longer than one month.
-              if (e > kb || (e + 24 > kb && b < latest) || (y == a && m > 1 && length > 1)) break;
-              // A longer window ends at the section's last month or a year before it.
-              if (length >= 2 && kb - 12 < e && e < kb) continue;
-              if (t.tested(length, k)) continue;
-
-              int before_length = c, before_start = k - c, after_length = c;
-              if (y < a + tuning.comparison_window_years) {
-                before_length = 12 * (y - a);
-                before_start = k - before_length;
-              }
-              if (y == a) after_length = long_comparison;
-              if (e + c > kb) after_length = 12 * ((kb - e) / 12);
-              if (e + 12 > kb) {
-                before_length = long_comparison;
-                before_start = k - before_length;
-              }
-
-              float factor;
-              if (seasonal) {
-                const int effective = static_cast<int>(static_cast<float>(length) -
-                                                       std::fabs(sw) * tuning.seasonal_balance /
-                                                           seasonal->seasonality_weight_sum);
-                factor = factor_of[std::max(1, effective)];
-              } else {
-                factor = factor_of[length];
-              }
-              t.tested(length, k) = 1;
-
-              const float before = before_length != 0 ? t.mean(g, before_length, before_start) : 0.0f;
-              const float after = after_length != 0 ? t.mean(g, after_length, e + 1) : 0.0f;
-              const float ref = (static_cast<float>(before_length) * before + static_cast<float>(after_length) * after) /
-                                static_cast<float>(before_length + after_length);
-              const float inside = inside_of[length - 1];
-              const float dev = inside - ref;
-              const float weight = dev * dev * factor;
-              if (!(weight >= threshold)) continue;
-              // With one comparison window the missing side's difference is 0.
-              const float d1 = before_length != 0 ? inside - before : 0.0f;
-              const float d2 = after_length != 0 ? after - inside : 0.0f;
-              if (before_length != 0 && after_length != 0) {
-                // A peak or a dip, not a step: the differences change sign (0 counts as positive).
-                if ((d1 >= 0.0f) == (d2 >= 0.0f)) continue;
-                if (!(d1 * d1 * factor >= threshold) || !(d2 * d2 * factor >= threshold)) continue;
-              }
-              if (weight > best) {
-                best = weight;
-                found = {k, length, g, before_start, e + after_length, dev, d1, d2};
-              }
-            }
+    // The section that evaluates each window: the first, in stored order,
+    // whose rules admit it. The rules do not change from pass to pass, and the
+    // length caps apply to every section alike.
+    int search_first = last + 1, search_last = first - 1;
+    for (int g = 1; g <= section_count; ++g) {
+      if (!usable[g]) continue;
+      const int a = sections.section_first(s, g), b = sections.section_last(s, g);
+      const int kb = 12 * b;
+      for (int y = a; y <= b; ++y) {
+        // The first two years of a section are searched only in a section
+        // that starts at the earliest start.
+        if (!(y >= a + 2 || a <= earliest)) continue;
+        for (int m = 1; m <= 12; ++m) {
+          const int k = 12 * (y - 1) + m;
+          unsigned char* owner = t.owners(k);
+          for (int length = 1; length <= kSearchLengths; ++length) {
+            const int e = k + length - 1;
+            // A section that does not reach the latest end keeps its windows
+            // 24 months from its end; in its first year only January starts
+            // windows longer than one month.
+            if (e > kb || (e + 24 > kb && b < latest) || (y == a && m > 1 && length > 1)) break;
+            // A longer window ends at the section's last month or a year before it.
+            if (length >= 2 && kb - 12 < e && e < kb) continue;
+            if (owner[length - 1] == 0) owner[length - 1] = static_cast<unsigned char>(g);
+            search_first = std::min(search_first, k);
+            search_last = std::max(search_last, k);
           }
         }
       }
+    }
+
+    // The best candidate window starting at month k (over its lengths):
+    // equal weights are settled as a scan of the sections in stored order
+    // would settle them, the earlier section first, then the shorter window.
+    auto evaluate_month = [&](int k) {
+      MonthBest& result = month_best[k - first];
+      result = MonthBest{};
+      const int y = (k - 1) / 12 + 1;
+      const int max_length = static_cast<int>(0.8f * static_cast<float>(t.cap(k)));
+      const unsigned char* owner = t.owners(k);
+      const float* factor_at = factor_of[calendar_month(k)];
+      for (int length = 1; length <= max_length; ++length) {
+        const int g = owner[length - 1];
+        if (g == 0) continue;
+        const int a = sections.section_first(s, g);
+        const int kb = 12 * sections.section_last(s, g);
+        const int e = k + length - 1;
+
+        int before_length = c, before_start = k - c, after_length = c;
+        if (y < a + tuning.comparison_window_years) {
+          before_length = 12 * (y - a);
+          before_start = k - before_length;
+        }
+        if (y == a) after_length = long_comparison;
+        if (e + c > kb) after_length = 12 * ((kb - e) / 12);
+        if (e + 12 > kb) {
+          before_length = long_comparison;
+          before_start = k - before_length;
+        }
+
+        const float factor = factor_at[length];
+        const float before = before_length != 0 ? t.mean(g, before_length, before_start) : 0.0f;
+        const float after = after_length != 0 ? t.mean(g, after_length, e + 1) : 0.0f;
+        const float ref = (static_cast<float>(before_length) * before + static_cast<float>(after_length) * after) /
+                          static_cast<float>(before_length + after_length);
+        const float inside = t.mean(g, length, k);
+        const float dev = inside - ref;
+        const float weight = dev * dev * factor;
+        if (!(weight >= threshold)) continue;
+        // With one comparison window the missing side's difference is 0.
+        const float d1 = before_length != 0 ? inside - before : 0.0f;
+        const float d2 = after_length != 0 ? after - inside : 0.0f;
+        if (before_length != 0 && after_length != 0) {
+          // A peak or a dip, not a step: the differences change sign (0 counts as positive).
+          if ((d1 >= 0.0f) == (d2 >= 0.0f)) continue;
+          if (!(d1 * d1 * factor >= threshold) || !(d2 * d2 * factor >= threshold)) continue;
+        }
+        if (weight > result.weight || (result.found && weight == result.weight && g < result.stretch.section)) {
+          result.weight = weight;
+          result.found = true;
+          result.stretch = {k, length, g, before_start, e + after_length, dev, d1, d2};
+        }
+      }
+    };
+
+    // Months whose windows must be evaluated again: all at first, then those
+    // whose windows read a mean changed by the removal or whose length cap fell.
+    int dirty[2][2] = {{search_first, search_last}, {1, 0}};
+    for (;;) {
+      for (const auto& range : dirty)
+        for (int k = std::max(range[0], search_first); k <= std::min(range[1], search_last); ++k) evaluate_month(k);
+
+      // Search pass: the strongest peak or dip over all months; equal weights
+      // go to the earlier section, then the earlier month.
+      float best = 0.0f;
+      const MonthBest* chosen = nullptr;
+      for (int k = search_first; k <= search_last; ++k) {
+        const MonthBest& candidate = month_best[k - first];
+        if (!candidate.found) continue;
+        if (candidate.weight > best ||
+            (chosen && candidate.weight == best && candidate.stretch.section < chosen->stretch.section)) {
+          best = candidate.weight;
+          chosen = &candidate;
+        }
+      }
       if (best < threshold) break;
+      const Stretch found = chosen->stretch;
 
       // Refinement window: the comparison windows, clipped to the period.
       int bs = found.before_start;
@@ -326,8 +383,15 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
 
       // Only shorter windows are tried near a found stretch from now on.
       const int c8 = static_cast<int>(0.8f * static_cast<float>(ll));
-      for (int j = std::max(ms, found.start - c8); j <= std::min(me, found.start + c8); ++j)
-        t.cap(j) = std::min(t.cap(j), found.length);
+      const int cap_first = std::max(ms, found.start - c8), cap_last = std::min(me, found.start + c8);
+      for (int j = cap_first; j <= cap_last; ++j) t.cap(j) = std::min(t.cap(j), found.length);
+
+      // A window reads the means of its own months, of up to 36 months before
+      // it and of up to 36 months after it.
+      dirty[0][0] = kk - (kLengths - 1) - (kSearchLengths - 1) - 1;
+      dirty[0][1] = je + kLengths;
+      dirty[1][0] = cap_first;
+      dirty[1][1] = cap_last;
 
       if (ll > tuning.max_short_ih_length) continue;
       const int e = kk + ll - 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core.h"
+#include "outlier_stage.h"
 
 namespace homog {
 
@@ -20,8 +21,6 @@ constexpr int kOutlier = 8;
 constexpr int kPaired = 7;
 constexpr int kPairDistance = 9;
 
-bool examined(int quality) { return quality != 0 && !(quality > 0 && quality % 2 == 1); }
-
 }  // namespace
 
 void outlif(int station_count, int year_count, const IntVector& station_quality, const ReferenceSections& sections,
@@ -32,7 +31,7 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
   std::vector<float> window(months + 1);  // window[l]: the current section's value of month l
 
   for (int s = 1; s <= station_count; ++s) {
-    if (!examined(station_quality(s))) continue;
+    if (!examined_station(station_quality(s))) continue;
     const int section_count = sections.section_count(s);
 
     // Pass 1: the 4 sd test, each year in the first section that covers it.

@@ -180,6 +180,27 @@ TEST(Mestdup, ConstantWindowHasNoBreak) {
   EXPECT_EQ(bivariate(x, y).count, 0);
 }
 
+struct Edges {
+  int count = -1;
+  int positions[3] = {-1, -1, -1};
+};
+
+TEST(Segmentation, WindowWithoutUsableCostsIsNotDivided) {
+  // A value that is not a number makes every division cost at least 1e7, so
+  // no division is traced back or judged.
+  std::vector<float> x = noisy(30, 0.3f, 15), y = noisy(30, 0.3f, 16);
+  add_step(x, 16, 30, 2.0f);
+  x[7] = std::nanf("");
+  Breaks r;
+  EXPECT_EQ(test::run_until_end([&] { r = bivariate(x, y); }), -1);
+  EXPECT_EQ(r.count, 0);
+  EXPECT_EQ(univariate(x, 1.0f).count, 0);
+  Edges e;
+  optsgs(x.data(), 30, nullptr, 0, e.count, e.positions, 10, 1.8f);
+  EXPECT_EQ(e.count, 0);
+  EXPECT_EQ(e.positions[0], 30);
+}
+
 TEST(Optsgmu, StepAfterTheTenthYear) {
   std::vector<float> x = noisy(30, 0.1f, 21);
   add_step(x, 11, 30, 0.8f);
@@ -197,11 +218,6 @@ TEST(Optsgmu, ExactFitIsCappedNotStopped) {
   ASSERT_EQ(r.count, 1);
   EXPECT_EQ(r.end[0], 6);
 }
-
-struct Edges {
-  int count = -1;
-  int positions[3] = {-1, -1, -1};
-};
 
 Edges window_segmentation(const std::vector<float>& v, const RealVector* profile, int month_offset = 0,
                           float penalty = 1.8f) {
