@@ -366,6 +366,31 @@ TEST(Outlpl, ShortRunsAreFlaggedOnlyWithOutlierFiltering) {
   EXPECT_EQ(net.flag(1, 127), 9);
 }
 
+TEST(Outlpl, EqualWeightsGoFirstToTheEarlierSectionThenTheEarlierMonth) {
+  // Two sections hold the same 20 years of values with a 12-month stretch in
+  // their fifth year. Section 1 covers years 21..40, section 2 years 1..20:
+  // the windows of year 25 (section 1) and year 5 (section 2) weigh exactly
+  // the same, and the one of the earlier section is taken first.
+  Network net(1, 40, 2);
+  net.add_section(1, 21, 40, 0.5f, 131);
+  net.add_section(1, 1, 20, 0.5f, 131);
+  net.shift(1, 1, 289, 300, 1.5f);
+  net.shift(1, 2, 49, 60, 1.5f);
+  net.search(&tables(), 1);
+  EXPECT_EQ(net.short_positions(1), (std::vector<int>{288, 300, 48, 60}));
+
+  // Within one section the earlier month is taken first: the same 10 years
+  // twice, with the stretch in the fourth year of each.
+  Network twice(1, 20, 2);
+  twice.add_section(1, 1, 20, 0.5f, 0);
+  Noise noise(132);
+  for (int l = 1; l <= 120; ++l) twice.value(1, 1, l) = twice.value(1, 1, l + 120) = noise(0.5f);
+  twice.shift(1, 1, 37, 48, 2.0f);
+  twice.shift(1, 1, 157, 168, 2.0f);
+  twice.search(&tables(), 1);
+  EXPECT_EQ(twice.short_positions(1), (std::vector<int>{36, 48, 156, 168}));
+}
+
 TEST(Outlpl, SkippedStationsGetAnEmptyList) {
   Network net(2, 30, 2);
   for (int s = 1; s <= 2; ++s) {
