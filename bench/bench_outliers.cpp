@@ -64,9 +64,12 @@ struct GeneratedNetwork {
 // A network as a run meets it, and a crowded one with many more outliers,
 // stretches and sections.
 const GeneratedNetwork& network(bool crowded) {
+  if (crowded) {
+    static const GeneratedNetwork busy(60, 30, 20);
+    return busy;
+  }
   static const GeneratedNetwork usual(20, 8, 6);
-  static const GeneratedNetwork busy(60, 30, 20);
-  return crowded ? busy : usual;
+  return usual;
 }
 
 void run_search(benchmark::State& state, bool seasonal_model, bool crowded = false) {

@@ -23,6 +23,7 @@ namespace {
 constexpr int kLengths = 36;       // lengths of the stored window means
 constexpr int kSearchLengths = 30; // longest searched window: INT(0.8 * 38)
 constexpr int kStartCap = 38;
+static_assert(kMaxSections <= 255, "a section number is kept in one byte");
 
 int calendar_month(int month_index) {
   const int m = month_index % 12;
