@@ -1,0 +1,12 @@
+// What the outlier and short-term inhomogeneity stage shares.
+#pragma once
+
+namespace homog {
+
+// A station is examined unless its grade is 0 (no usable period) or a positive
+// odd value (no reference section); negative values are examined.
+inline bool examined_station(int station_quality) {
+  return station_quality != 0 && !(station_quality > 0 && station_quality % 2 == 1);
+}
+
+}  // namespace homog
