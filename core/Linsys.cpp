@@ -299,11 +299,9 @@ class Elimination {
   }
 
   void eliminate() {
-    std::int64_t nonzero = 0;
-    plain_ = plain_input(nonzero);
-    int first_dense = 0;
-    if (plain_ && n_ - 1 >= kDenseRows && nonzero * 8 <= static_cast<std::int64_t>(n_) * n_)
-      first_dense = sparse_steps();
+    std::vector<std::vector<int>> column_rows;
+    const bool sparse = scan_input(column_rows);
+    const int first_dense = plain_ && sparse ? sparse_steps(column_rows) : 0;
     if (first_dense < n_ - 1) {
       const int threads = thread_count();
       const std::int64_t m = n_ - first_dense;
@@ -336,40 +334,61 @@ class Elimination {
   }
   float& rhs_at(int position) { return rhs_[order_[position]]; }
 
-  // True when no entry of the matrix or the right-hand side is -0 or
-  // non-finite: then no entry ever becomes -0, and an update by a zero
-  // multiplier or a zero pivot-row entry with finite operands changes nothing.
-  // Counts the non-zero entries.
-  bool plain_input(std::int64_t& nonzero) const {
-    bool plain = true;
-    for (int r = 0; r < n_; ++r) {
-      const float* a = physical_[r];
-      std::uint32_t special = 0;
-      int count = 0;
-      for (int j = 0; j < n_; ++j) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &a[j], sizeof bits);
-        special |= (bits == 0x80000000u) | ((bits & 0x7f800000u) == 0x7f800000u);
-        count += a[j] != 0.0f;
-      }
-      nonzero += count;
-      if (special || !std::isfinite(rhs_[r]) || (rhs_[r] == 0.0f && std::signbit(rhs_[r]))) plain = false;
-    }
-    return plain;
+  static std::uint32_t bits(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
   }
 
-  // Sparse steps from k = 0 on a plain input; returns the first step left to
-  // the dense part.
-  int sparse_steps() {
-    const int n = n_;
-    // The rows holding a non-zero entry of each column. A list may name a row
-    // twice, or a row whose entry has become zero or which is a pivot row already.
-    std::vector<std::vector<int>> column_rows(n);
-    for (int r = 0; r < n; ++r) {
-      const float* a = physical_[r];
-      for (int j = 0; j < n; ++j)
-        if (a[j] != 0.0f) column_rows[j].push_back(r);
+  // Calls fn(j) for the entries a[j], j0 <= j < j1, that are not +0, passing
+  // over runs of +0 a chunk at a time.
+  template <class Fn>
+  static void for_each_nonzero(const float* a, int j0, int j1, Fn&& fn) {
+    constexpr int kChunk = 32;
+    for (int c = j0; c < j1; c += kChunk) {
+      const int e = std::min(j1, c + kChunk);
+      std::uint32_t any = 0;
+      for (int j = c; j < e; ++j) any |= bits(a[j]);
+      if (any == 0) continue;
+      for (int j = c; j < e; ++j)
+        if (bits(a[j]) != 0) fn(j);
     }
+  }
+
+  // Reads the input once. plain_: no entry of the matrix or the right-hand
+  // side is -0 or non-finite; then no entry ever becomes -0, and an update by a
+  // zero multiplier or a zero pivot-row entry with finite operands changes
+  // nothing. Returns whether the matrix is sparse enough for sparse steps, and
+  // then the rows of the non-zero entries of each column.
+  bool scan_input(std::vector<std::vector<int>>& column_rows) {
+    bool sparse = n_ - 1 >= kDenseRows;
+    if (sparse) column_rows.resize(n_);
+    const std::int64_t dense_count = static_cast<std::int64_t>(n_) * n_ / 8;
+    std::int64_t nonzero = 0;
+    plain_ = true;
+    for (int r = 0; r < n_; ++r) {
+      const float* a = physical_[r];
+      for_each_nonzero(a, 0, n_, [&](int j) {
+        const std::uint32_t b = bits(a[j]);
+        if (b == 0x80000000u || (b & 0x7f800000u) == 0x7f800000u) plain_ = false;
+        ++nonzero;
+        if (sparse) column_rows[j].push_back(r);
+      });
+      if (sparse && nonzero > dense_count) {
+        sparse = false;
+        column_rows.clear();
+      }
+      if (!std::isfinite(rhs_[r]) || bits(rhs_[r]) == 0x80000000u) plain_ = false;
+    }
+    return sparse;
+  }
+
+  // Sparse steps from k = 0 on a plain input, with the rows of the non-zero
+  // entries of each column (a list may name a row twice, or a row whose entry
+  // has become zero or which is a pivot row already); returns the first step
+  // left to the dense part.
+  int sparse_steps(std::vector<std::vector<int>>& column_rows) {
+    const int n = n_;
     // The rows that are not pivot rows yet keep their input order, so the first
     // acceptable row of a column is the lowest-numbered acceptable one.
     std::vector<char> pivoted(n, 0);
@@ -394,13 +413,11 @@ class Elimination {
       columns.clear();
       values.clear();
       bool finite = std::isfinite(u[k]) && std::isfinite(rhs_[pivot]);
-      for (int j = k + 1; j < n; ++j) {
-        if (u[j] != 0.0f) {
-          columns.push_back(j);
-          values.push_back(u[j]);
-          finite = finite && std::isfinite(u[j]);
-        }
-      }
+      for_each_nonzero(u, k + 1, n, [&](int j) {
+        columns.push_back(j);
+        values.push_back(u[j]);
+        finite = finite && std::isfinite(u[j]);
+      });
       const std::int64_t work = static_cast<std::int64_t>(targets.size()) * static_cast<std::int64_t>(columns.size());
       if (!finite || work * kDenseRatio > m * m) return k;
 
@@ -420,7 +437,8 @@ class Elimination {
             const float old = a[j];
             const float now = old - values[t] * f;
             a[j] = now;
-            if (old == 0.0f && now != 0.0f) column_rows[j].push_back(r);
+            // Zero is +0 here: nothing is -0.
+            if (bits(old) == 0 && bits(now) != 0) column_rows[j].push_back(r);
           }
         } else {
           // 0 * f is NaN here: every column takes the update.
@@ -428,7 +446,7 @@ class Elimination {
             const float old = a[j];
             const float now = old - u[j] * f;
             a[j] = now;
-            if (old == 0.0f && now != 0.0f) column_rows[j].push_back(r);
+            if (bits(old) == 0 && bits(now) != 0) column_rows[j].push_back(r);
           }
         }
       }
