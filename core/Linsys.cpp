@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -274,20 +273,18 @@ struct Kernel {
   SolveKernel solve;
   int width;  // columns per packed tile
 };
+int g_lane_limit = 16;
+
 Kernel choose_kernel() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {update_rows_avx512, solve_rows_avx512, 32};
-  if (__builtin_cpu_supports("avx2")) return {update_rows_avx2, solve_rows_avx2, 16};
+  if (g_lane_limit >= 16 && __builtin_cpu_supports("avx512f")) return {update_rows_avx512, solve_rows_avx512, 32};
+  if (g_lane_limit >= 8 && __builtin_cpu_supports("avx2")) return {update_rows_avx2, solve_rows_avx2, 16};
   return {update_rows_sse, solve_rows_sse, 8};
-}
-const Kernel& kernel() {
-  static const Kernel chosen = choose_kernel();
-  return chosen;
 }
 
 class Elimination {
  public:
-  Elimination(RealTable& matrix, RealVector& rhs, int n) : n_(n), rhs_(&rhs(1)) {
+  Elimination(RealTable& matrix, RealVector& rhs, int n) : n_(n), rhs_(&rhs(1)), kernel_(choose_kernel()) {
     rows_.resize(n);
     physical_.resize(n);
     order_.resize(n);
@@ -538,7 +535,7 @@ class Elimination {
     }
     constexpr int kChunk = 256;
     const int chunks = (jc + kChunk - 1) / kChunk;
-    const SolveKernel solve = kernel().solve;
+    const SolveKernel solve = kernel_.solve;
     auto part = [&](int chunk) {
       const int j0 = js + chunk * kChunk;
       solve(rows_.data() + ks, kc, ks, j0, std::min(kChunk, js + jc - j0));
@@ -550,7 +547,7 @@ class Elimination {
   // for k = ks..ks+kc-1 in turn (a(i,k) holding the multipliers).
   void update_block(int is, int ic, int ks, int kc, int js, int jc) {
     if (ic <= 0 || jc <= 0 || kc <= 0) return;
-    const Kernel& kern = kernel();
+    const Kernel& kern = kernel_;
     const int nr = kern.width;
     const int tiles = (jc + nr - 1) / nr;
     for (int k0 = ks; k0 < ks + kc; k0 += kKc) {
@@ -625,12 +622,14 @@ class Elimination {
   std::vector<int> order_;         // the matrix row at each position
   std::vector<float> packed_;
   bool plain_ = false;
+  Kernel kernel_;
   std::unique_ptr<Team> team_;
 };
 
 }  // namespace
 
 void set_linsys_threads(int thread_count) { g_thread_setting = thread_count; }
+void set_linsys_lane_limit(int lanes) { g_lane_limit = lanes; }
 
 void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknown_count) {
   const int n = unknown_count;

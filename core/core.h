@@ -42,6 +42,9 @@ void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknow
 // Threads linsys may use for one elimination; the results are the same for any
 // count. Below 1: the default, the hardware's threads up to 8.
 void set_linsys_threads(int thread_count);
+// Test hook: linsys uses vectors of at most this many lanes (4, 8 or 16; the
+// default 16 takes the widest the processor has).
+void set_linsys_lane_limit(int lanes);
 // Significance value of a break between segments of the given lengths (years).
 float tproba(float length_before, float length_after, float shift, float noise_sd,
              const RealVector& significance_table);

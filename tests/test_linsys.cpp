@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "anova_system.h"
@@ -69,14 +70,16 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // Solves with both and compares solution, destroyed rhs and upper triangle bit
 // for bit; returns the number of differing values, -1 when both stopped the
 // run, -2 when only one did.
-int compare_with_reference(const System& input, int threads) {
+int compare_with_reference(const System& input, int threads, int lanes) {
   System fast = input.copy();
   System plain = input.copy();
   RealVector x_fast(dim(input.n)), x_plain(dim(input.n));
   test::ScratchDir dir;
   set_linsys_threads(threads);
+  set_linsys_lane_limit(lanes);
   const int fast_end = test::run_until_end([&] { linsys(x_fast, fast.matrix, fast.rhs, input.n); });
   set_linsys_threads(0);
+  set_linsys_lane_limit(16);
   const int plain_end = test::run_until_end([&] { reference_linsys(x_plain, plain.matrix, plain.rhs, input.n); });
   if (fast_end != plain_end) return -2;
   if (fast_end != -1) return -1;
@@ -87,6 +90,18 @@ int compare_with_reference(const System& input, int threads) {
     for (int j = i; j <= input.n; ++j) differing += !same_bits(fast.matrix(i, j), plain.matrix(i, j));
   }
   return differing;
+}
+
+// One thread and several; the widest vectors the processor has and narrower ones.
+struct Variant {
+  int threads, lanes;
+};
+constexpr Variant kVariants[] = {{1, 16}, {4, 16}, {1, 8}, {3, 4}};
+
+void expect_reference_values(const System& s, const std::string& what) {
+  for (const Variant& v : kVariants)
+    EXPECT_EQ(compare_with_reference(s, v.threads, v.lanes), 0)
+        << what << ", " << v.threads << " threads, " << v.lanes << " lanes";
 }
 
 // Random entries in about `density` of the places, on a diagonal that now and
@@ -219,9 +234,8 @@ TEST(Linsys, MatchesThePlainEliminationOnRandomSystems) {
                         {260, 0.05f}, {640, 1.0f}, {400, 0.004f}};
   unsigned seed = 1;
   for (const Case& c : cases) {
-    const System s = random_system(c.n, c.density, seed++);
-    EXPECT_EQ(compare_with_reference(s, 1), 0) << c.n << " " << c.density;
-    EXPECT_EQ(compare_with_reference(s, 4), 0) << c.n << " " << c.density;
+    expect_reference_values(random_system(c.n, c.density, seed++),
+                            "n " + std::to_string(c.n) + " density " + std::to_string(c.density));
   }
 }
 
@@ -230,9 +244,8 @@ TEST(Linsys, MatchesThePlainEliminationOnAnovaSystems) {
     int intervals, segments, stations;
   };
   for (const Case& c : {Case{48, 6, 6}, Case{240, 60, 12}, Case{360, 300, 25}, Case{480, 120, 40}}) {
-    const System s = anova_system(c.intervals, c.segments, c.stations, 11);
-    EXPECT_EQ(compare_with_reference(s, 1), 0) << c.intervals << " " << c.segments;
-    EXPECT_EQ(compare_with_reference(s, 3), 0) << c.intervals << " " << c.segments;
+    expect_reference_values(anova_system(c.intervals, c.segments, c.stations, 11),
+                            "E " + std::to_string(c.intervals) + " D " + std::to_string(c.segments));
   }
 }
 
@@ -263,7 +276,7 @@ TEST(Linsys, MatchesThePlainEliminationWithSpecialValues) {
       else
         s.matrix(e.i, e.j) = e.value;
     }
-    EXPECT_EQ(compare_with_reference(s, 1), 0) << entries.front().i << " " << entries.front().j;
+    expect_reference_values(s, std::to_string(entries.front().i) + " " + std::to_string(entries.front().j));
   }
 }
 
