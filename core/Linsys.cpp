@@ -296,9 +296,12 @@ class Elimination {
   }
 
   void eliminate() {
-    std::vector<std::vector<int>> column_rows;
-    const bool sparse = scan_input(column_rows);
-    const int first_dense = plain_ && sparse ? sparse_steps(column_rows) : 0;
+    int first_dense = 0;
+    {
+      std::vector<std::vector<int>> column_rows;
+      const bool sparse = scan_input(column_rows);
+      if (plain_ && sparse) first_dense = sparse_steps(column_rows);
+    }
     if (first_dense < n_ - 1) {
       const int threads = thread_count();
       const std::int64_t m = n_ - first_dense;

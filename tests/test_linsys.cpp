@@ -204,8 +204,8 @@ TEST(Linsys, OneAndNoUnknowns) {
   EXPECT_EQ(x(1), 7.0f);
 }
 
-// A column without a pivot stops the run, in a small dense system and in a
-// large sparse one.
+// A column without a pivot stops the run: in a small dense system, in a large
+// sparse one, and in a large dense one solved by a team of threads.
 TEST(Linsys, ColumnWithoutPivotStopsTheRun) {
   std::vector<System> cases;
   cases.emplace_back(2, 0);
@@ -213,6 +213,9 @@ TEST(Linsys, ColumnWithoutPivotStopsTheRun) {
   cases.back().matrix(2, 1) = -0.000001f, cases.back().matrix(2, 2) = 2.0f;
   cases.push_back(random_system(300, 0.01f, 5));
   for (int i = 1; i <= 300; ++i) cases.back().matrix(i, 60) = 0.0f;
+  cases.push_back(random_system(640, 1.0f, 6));
+  for (int i = 1; i <= 640; ++i) cases.back().matrix(i, 500) = 0.0f;
+  set_linsys_threads(4);
   for (System& s : cases) {
     test::ScratchDir dir;
     test::write_file("Error message.txt", "an older message\n");
@@ -221,6 +224,7 @@ TEST(Linsys, ColumnWithoutPivotStopsTheRun) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(test::read_file("Error message.txt"), "  Indefinite equation system\n");
   }
+  set_linsys_threads(0);
 }
 
 // ------------------------------------------------- the fast schedule, bit for bit
