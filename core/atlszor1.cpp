@@ -2,24 +2,16 @@
 #include <cmath>
 
 #include "core.h"
+#include "moments.h"
 
 namespace homog {
 
-// As atlszor, with the population deviation and no exit for one value (which
-// gives the floor, 0.001).
+// The variance below 1e-6 is raised to 1e-6; there is no exit for one value,
+// which therefore gives the floor, 0.001.
 void atlszor1(const float* values, int n, float& mean, float& sd) {
-  float s1 = 0.0f;
-  float s2 = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    s1 += values[i];
-    s2 += values[i] * values[i];
-  }
-  const float fn = static_cast<float>(n);
-  mean = s1 / fn;
-  const float mean_sq = mean * mean;
-  float var = s2 / fn - mean_sq;
-  if (var < 1e-6f) var = 1e-6f;
-  sd = std::sqrt(var);
+  const Moments m = moments(values, n);
+  mean = m.mean;
+  sd = std::sqrt(m.variance < 1e-6f ? 1e-6f : m.variance);
 }
 
 }  // namespace homog

@@ -39,6 +39,12 @@ void rendin(int* values, int* sorted, int* order, int n);
 // column j (extents at least unknown_count); matrix and rhs are destroyed.
 // Stops the run with " Indefinite equation system" when a column has no pivot.
 void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknown_count);
+// Threads linsys may use for one elimination; the results are the same for any
+// count. Below 1: the default, the hardware's threads up to 8.
+void set_linsys_threads(int thread_count);
+// Test hook: linsys uses vectors of at most this many lanes (4, 8 or 16; the
+// default 16 takes the widest the processor has).
+void set_linsys_lane_limit(int lanes);
 // Significance value of a break between segments of the given lengths (years).
 float tproba(float length_before, float length_after, float shift, float noise_sd,
              const RealVector& significance_table);
@@ -50,11 +56,16 @@ float tproba(float length_before, float length_after, float shift, float noise_s
 void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
             const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
             RealTable& difference_corr, CorrelationRule correlation = korrel);
-// Correlations of monthly values (flag at most 6) and every station's ranking
-// of all stations by decreasing correlation.
+// Which months enter the correlations of monthly values: flag at most 6 at both
+// stations, or both values at least -99.0 whatever the flags (month_flags is
+// then not read).
+enum class MonthSelection { by_flag, by_value };
+// Correlations of monthly values and every station's ranking of all stations
+// by decreasing correlation.
 void spatr(int station_count, const IntVector& period_start, const IntVector& period_end,
            const StationYearTable& series, const MonthFlags& month_flags, IntTable& neighbour_index,
-           RealTable& neighbour_corr, CorrelationRule correlation = korrel);
+           RealTable& neighbour_corr, CorrelationRule correlation = korrel,
+           MonthSelection selection = MonthSelection::by_flag);
 
 // ------------------------------------------------------ reference sections
 
