@@ -128,6 +128,8 @@ void mestdup(const float* x, const float* y, int n, int& break_count, int* break
 // A univariate segmentation with the interface of mestdup for one series.
 using UnivariateSegmentation = void (*)(const float* values, int n, int& break_count, int* break_end,
                                         float* shift, float penalty);
+// Univariate optimal segmentation (mestdup for one series, criterion msrgp).
+void optsgmu(const float* values, int n, int& break_count, int* break_end, float* shift, float penalty);
 
 // ------------------------------------- seasonal level fit and segment costs
 
