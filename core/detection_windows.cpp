@@ -51,8 +51,8 @@ void insert_breaks(const AnnualBreakRow& row, int n, int k, const int* years, co
 
 }  // namespace
 
-int detect_annual_breaks(const ReferenceSections& sections, const SectionSeries& relative_series,
-                         int year_first, int year_last, const float* section_penalty, int detection_window,
+int detect_annual_breaks(const ReferenceSections& sections, const SectionSeries& relative_series, int year_first,
+                         int year_last, const float* section_penalty, int detection_window,
                          const AnnualColumns& columns, const AnnualBreakRow& row) {
   const int s = row.station;
   const int span = year_last - year_first + 1;
@@ -133,8 +133,8 @@ void detect_every_station(int station_count, IntVector& detected_break_count, co
     detected_break_count(s) = -1;
     if (homog_end(s) == 0) continue;
     maindet(s, homog_start, homog_end, detected_break_count(s), annual_list, sections, relative_series, break_size,
-            break_section, detection_window, columns.contrast_scale, penalty_factor, columns.column_1,
-            columns.column_2, columns.univariate);
+            break_section, detection_window, columns.contrast_scale, penalty_factor, columns.column_1, columns.column_2,
+            columns.univariate);
   }
 }
 

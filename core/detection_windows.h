@@ -12,7 +12,7 @@ namespace homog {
 // segments them.
 struct AnnualColumns {
   int column_1 = 13;
-  int column_2 = 14;                            // divided by contrast_scale
+  int column_2 = 14;  // divided by contrast_scale
   float contrast_scale = 1.0f;
   UnivariateSegmentation univariate = nullptr;  // given: column_1 alone
 };
@@ -43,8 +43,8 @@ struct AnnualBreakRow {
 // The caller sets the two sentinels, list slots 0 and 1, below and above
 // every year that can break; the number of breaks is returned and the closing
 // sentinel ends up in slot n + 1.
-int detect_annual_breaks(const ReferenceSections& sections, const SectionSeries& relative_series,
-                         int year_first, int year_last, const float* section_penalty, int detection_window,
+int detect_annual_breaks(const ReferenceSections& sections, const SectionSeries& relative_series, int year_first,
+                         int year_last, const float* section_penalty, int detection_window,
                          const AnnualColumns& columns, const AnnualBreakRow& row);
 
 // The main detection of a network: maindet with the given columns and

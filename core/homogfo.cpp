@@ -17,8 +17,8 @@ void homogfo(int station_count, IntVector& detected_break_count, const IntVector
   const AnnualColumns columns{13, 14, contrast_scale, nullptr};
   detect_every_station(station_count, detected_break_count, homog_start, homog_end, annual_list, sections,
                        relative_series, break_size, break_section, detection_window, penalty_factor, columns);
-  hopont(station_count, detected_break_count, annual_list, break_position, sections, relative_series,
-         seasonal_profile, month_search_width);
+  hopont(station_count, detected_break_count, annual_list, break_position, sections, relative_series, seasonal_profile,
+         month_search_width);
 }
 
 }  // namespace homog

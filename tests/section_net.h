@@ -2,6 +2,8 @@
 // segmentation that shows which windows a detection examines.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -17,7 +19,9 @@ struct SectionNet {
   SectionSeries relative_series;
 
   SectionNet(int station_count, int year_count, int element_count = kElements)
-      : stations(station_count), years(year_count), sections(station_count),
+      : stations(station_count),
+        years(year_count),
+        sections(station_count),
         relative_series(station_count, year_count, element_count) {}
 
   // Adds the next section of station s; returns its index.
@@ -71,6 +75,22 @@ inline void recording_segmentation(const float* values, int n, int& break_count,
     shift[break_count] = static_cast<float>(year) / 10.0f;
     ++break_count;
   }
+}
+
+// Checks an annual list that the recording segmentation made: slots 0..n+1,
+// the section of each break and its size (year / 10)^2.
+inline void expect_recorded_list(const IntTable& list, const RealTable& size, const IntTable& section, int s, int n,
+                                 const std::vector<int>& expected_list, const std::vector<int>& expected_sections) {
+  ASSERT_EQ(n, static_cast<int>(expected_list.size()) - 2);
+  std::vector<int> slots, sections;
+  for (int e = 0; e <= n + 1; ++e) slots.push_back(list(s, e));
+  EXPECT_EQ(slots, expected_list);
+  for (int e = 1; e <= n; ++e) {
+    sections.push_back(section(s, e));
+    const float shift = static_cast<float>(list(s, e)) / 10.0f;
+    EXPECT_EQ(size(s, e), shift * shift) << "slot " << e;
+  }
+  EXPECT_EQ(sections, expected_sections);
 }
 
 }  // namespace homog::test

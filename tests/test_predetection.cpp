@@ -32,8 +32,8 @@ struct WindowCase {
   std::vector<SectionSpec> sections;
   std::vector<int> planned;  // years the segmentation breaks at when it can
   std::vector<RecordedWindow> windows;
-  std::vector<int> list;           // slots 0..n+1
-  std::vector<int> break_sections; // slots 1..n
+  std::vector<int> list;            // slots 0..n+1
+  std::vector<int> break_sections;  // slots 1..n
 };
 
 // Column 13 holds the year index, so the recording segmentation sees which
@@ -43,7 +43,7 @@ TEST(Predetection, WindowsAndInsertion) {
       {"no sections", 40, {}, {}, {}, {39, 0}, {}},
       {"a section of 5 years starts no window but widens the coverage", 40, {{3, 7}}, {5}, {}, {2, 7}, {}},
       {"a section of 6 years is one window", 40, {{3, 8}}, {5}, {{3, 8}}, {2, 5, 8}, {1}},
-      {"the first section is one window; a longer one reaches 9 years back",
+      {"the first section is one window; a longer one reaches up to 9 years below the last examined year",
        60,
        {{1, 30}, {1, 50}},
        {38},
@@ -64,20 +64,8 @@ TEST(Predetection, WindowsAndInsertion) {
        {{25, 50}, {1, 27}, {41, 60}},
        {0, 12, 27, 55, 60},
        {2, 1, 2}},
-      {"5 unexamined years at a section's end start no window",
-       60,
-       {{1, 40}, {1, 45}},
-       {},
-       {{1, 40}},
-       {0, 45},
-       {}},
-      {"6 unexamined years at a section's end start one",
-       60,
-       {{1, 40}, {1, 46}},
-       {},
-       {{1, 40}, {31, 46}},
-       {0, 46},
-       {}},
+      {"5 unexamined years at a section's end start no window", 60, {{1, 40}, {1, 45}}, {}, {{1, 40}}, {0, 45}, {}},
+      {"6 unexamined years at a section's end start one", 60, {{1, 40}, {1, 46}}, {}, {{1, 40}, {31, 46}}, {0, 46}, {}},
       {"a gap between examined stretches is one window widened on both sides",
        80,
        {{1, 20}, {41, 70}, {1, 70}},
@@ -107,22 +95,13 @@ TEST(Predetection, WindowsAndInsertion) {
     RealTable size_1(dim(2), dim(kAnnualBreakSlots));
     IntTable section(dim(2), dim(kAnnualBreakSlots));
     int n = -7;
-    predet(c.years, 2, covered_start, covered_end, n, list, net.sections, net.relative_series, size_1, nullptr,
-           section, 9, 2.236068f, 2.0f, 1.05f, 17.0f, 13, 14, test::recording_segmentation);
+    predet(c.years, 2, covered_start, covered_end, n, list, net.sections, net.relative_series, size_1, nullptr, section,
+           9, 2.236068f, 2.0f, 1.05f, 17.0f, 13, 14, test::recording_segmentation);
 
     EXPECT_EQ(recorder.windows, c.windows);
-    ASSERT_EQ(n, static_cast<int>(c.list.size()) - 2);
-    std::vector<int> slots, sections;
-    for (int e = 0; e <= n + 1; ++e) slots.push_back(list(2, e));
-    EXPECT_EQ(slots, c.list);
+    test::expect_recorded_list(list, size_1, section, 2, n, c.list, c.break_sections);
     EXPECT_EQ(covered_start(2), c.list.front() + 1);
     EXPECT_EQ(covered_end(2), c.list.back());
-    for (int e = 1; e <= n; ++e) {
-      sections.push_back(section(2, e));
-      const float shift = static_cast<float>(list(2, e)) / 10.0f;
-      EXPECT_EQ(size_1(2, e), shift * shift) << "slot " << e;
-    }
-    EXPECT_EQ(sections, c.break_sections);
   }
   test::window_recorder() = nullptr;
 }
@@ -179,8 +158,8 @@ TEST(Predetection, SectionWeightAndThePenalty) {
     RealTable size_1(dim(1), dim(kAnnualBreakSlots)), size_2(dim(1), dim(kAnnualBreakSlots));
     IntTable section(dim(1), dim(kAnnualBreakSlots));
     int n = -7;
-    predet(40, 1, covered_start, covered_end, n, list, net.sections, net.relative_series, size_1, &size_2, section,
-           9, 2.236068f, c.exponent == 17.0f ? 2.0f : 2.6f, c.exponent == 17.0f ? 1.05f : 1.3f, c.exponent);
+    predet(40, 1, covered_start, covered_end, n, list, net.sections, net.relative_series, size_1, &size_2, section, 9,
+           2.236068f, c.exponent == 17.0f ? 2.0f : 2.6f, c.exponent == 17.0f ? 1.05f : 1.3f, c.exponent);
     std::vector<int> breaks;
     for (int e = 1; e <= n; ++e) breaks.push_back(list(1, e));
     EXPECT_EQ(breaks, c.breaks);
@@ -232,8 +211,7 @@ TEST(Predetection, PlantedStepsSurviveTheReduction) {
   };
   // Steps of 4.4 to 5.3 noise deviations, no two stations in one year.
   const std::vector<Planted> planted[S] = {
-      {{20, 2.4f}, {45, -2.0f}}, {{12, -2.4f}},           {{33, 2.0f}, {50, 2.2f}},
-      {{28, -2.1f}},             {{15, 2.0f}, {38, -2.4f}}, {},
+      {{20, 2.4f}, {45, -2.0f}}, {{12, -2.4f}}, {{33, 2.0f}, {50, 2.2f}}, {{28, -2.1f}}, {{15, 2.0f}, {38, -2.4f}}, {},
   };
   test::SectionNet net(S, Y);
   test::Noise noise(2024);
@@ -260,8 +238,8 @@ TEST(Predetection, PlantedStepsSurviveTheReduction) {
   for (int s = 1; s <= S; ++s) {
     int n = 0;
     predet(Y, s, coverage.covered_start, coverage.covered_end, n, annual.annual_break_year, net.sections,
-           net.relative_series, annual.annual_break_size_1, &annual.annual_break_size_2, annual.annual_break_section,
-           9, 2.236068f, 2.0f, 1.05f, 17.0f);
+           net.relative_series, annual.annual_break_size_1, &annual.annual_break_size_2, annual.annual_break_section, 9,
+           2.236068f, 2.0f, 1.05f, 17.0f);
     annual.annual_break_count(s) = n;
   }
   IntVector homog_start(dim(S)), homog_end(dim(S));
@@ -272,11 +250,10 @@ TEST(Predetection, PlantedStepsSurviveTheReduction) {
                      coverage.covered_end, homog_start, homog_end, network_start, network_end, middle_gap_flag, 9);
             }),
             -1);
-  relszor(S, annual.annual_break_count, net.sections, net.relative_series, annual.section_sd_1,
-          &annual.section_sd_2);
-  noreduy(S, homog_start, homog_end, network_start, network_end, annual.annual_break_count,
-          annual.annual_break_year, annual.annual_break_size_1, annual.annual_break_section, annual.section_sd_1,
-          annual.reduced_break_count_1, annual.reduced_annual_break_year_1, 1.65f, table);
+  relszor(S, annual.annual_break_count, net.sections, net.relative_series, annual.section_sd_1, &annual.section_sd_2);
+  noreduy(S, homog_start, homog_end, network_start, network_end, annual.annual_break_count, annual.annual_break_year,
+          annual.annual_break_size_1, annual.annual_break_section, annual.section_sd_1, annual.reduced_break_count_1,
+          annual.reduced_annual_break_year_1, 1.65f, table);
 
   for (int s = 1; s <= S; ++s) {
     SCOPED_TRACE(testing::Message() << "station " << s);
