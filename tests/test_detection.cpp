@@ -334,6 +334,12 @@ TEST(MonthRefinement, BestSingleSplit) {
     ssebrku(v.data(), 48, 24, split);
     EXPECT_EQ(split, c.expected);
   }
+  // No split costs less than the starting 1e7: the first of the band.
+  std::vector<float> wide(48);
+  for (int p = 0; p < 48; ++p) wide[p] = p % 2 ? 1000.0f : -1000.0f;
+  int split = -1;
+  ssebrku(wide.data(), 48, 24, split);
+  EXPECT_EQ(split, 12);
 }
 
 // The one-series detection reads element 13 alone, stores the squared shift
