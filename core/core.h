@@ -267,19 +267,42 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
 
 // ------------------------------------------------- month refinement, detection
 
+// Places the annual breaks (slots 1..n of annual_list) at months:
+// break_position(s, i) = yb * 12 + c - 24 for the best split c of the 48 months
+// of years yb - 1..yb + 2 of the first section that holds them; a break that no
+// section holds gets yb * 12.
 void hopont(int station_count, const IntVector& detected_break_count, const IntTable& annual_list,
             IntTable& break_position, const ReferenceSections& sections, const SectionSeries& relative_series,
             const RealVector& seasonal_profile, int month_search_width);
+// The one-series form: the window's values as they are, split by ssebrku.
+void hopontu(int station_count, const IntVector& detected_break_count, const IntTable& annual_list,
+             IntTable& break_position, const ReferenceSections& sections, const SectionSeries& relative_series,
+             int month_search_width);
+// The best split of values 1..n into two constant levels, searched over
+// n/2 - width/2 .. n/2 + width/2; the earliest wins on equal costs.
+void ssebrku(const float* values, int n, int width, int& split);
+// Annual breaks of one station: bivariate (column_1 and column_2 /
+// contrast_scale, mestdup) unless `univariate` is given, which segments
+// column_1 alone.
 void maindet(int station, const IntVector& homog_start, const IntVector& homog_end, int& break_count,
              IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
              RealTable& break_size, IntTable& break_section, int detection_window, float contrast_scale,
              float penalty_factor, int column_1 = 13, int column_2 = 14,
              UnivariateSegmentation univariate = nullptr);
+// maindet on element 13 alone, segmented by optsgmu.
+void maindetu(int station, const IntVector& homog_start, const IntVector& homog_end, int& break_count,
+              IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
+              RealTable& break_size, IntTable& break_section, int detection_window, float penalty_factor);
 void homogfo(int station_count, IntVector& detected_break_count, const IntVector& homog_start,
              const IntVector& homog_end, IntTable& break_position, const ReferenceSections& sections,
              const SectionSeries& relative_series, RealTable& break_size, IntTable& break_section,
              const RealVector& seasonal_profile, int month_search_width, int detection_window, float contrast_scale,
              float penalty_factor);
+// homogfo with maindetu and hopontu.
+void homogfu(int station_count, IntVector& detected_break_count, const IntVector& homog_start,
+             const IntVector& homog_end, IntTable& break_position, const ReferenceSections& sections,
+             const SectionSeries& relative_series, RealTable& break_size, IntTable& break_section,
+             int month_search_width, int detection_window, float penalty_factor);
 
 // --------------------------------------- break merging and network reduction
 
