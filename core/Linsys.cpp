@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "core.h"
 #include "run.h"
 
@@ -56,10 +58,15 @@ constexpr std::int64_t kPanelRowWork = 2048;
 
 int g_thread_setting = 0;
 
+// Without a setting: the processors the process may run on, at most 8.
 int thread_count() {
   if (g_thread_setting >= 1) return g_thread_setting;
-  const unsigned hw = std::thread::hardware_concurrency();
-  return hw == 0 ? 1 : static_cast<int>(std::min(hw, 8u));
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int available = 0;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) available = CPU_COUNT(&allowed);
+  if (available <= 0) available = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(available, 1, 8);
 }
 
 // A fixed team of threads for one solve. run() hands out the parts

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       st.month = 1 + static_cast<int>(gen() % 12);
       st.size = ((gen() % 2) ? 1.0f : -1.0f) * (0.6f + static_cast<float>(gen() % 100) / 100.0f);
       spec.steps.push_back(st);
+      std::printf("planted step: station %d after year index %d month %d size %.2f\n", st.station, st.year_index,
+                  st.month, st.size);
     }
   homog::netgen::write_network(spec);
   homog::netgen::write_attab();

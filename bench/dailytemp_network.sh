@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Times dailytemp on a generated network: wall time, peak memory and the
+# passes of the final correction loop.
+# Usage: bench/dailytemp_network.sh BUILD_DIR [STATIONS] [YEARS] [STEPS_PER_THIRD_STATION] [MISSING_DAY_RATE] [STAGGER]
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+stations=${2:-99}
+years=${3:-200}
+steps=${4:-3}
+missing=${5:-0.05}
+stagger=${6:-4}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$build/tools/make_network" bench "$stations" 1801 "$years" 5 "$missing" "$steps" "$stagger" > planted.txt
+printf 'bench\n%d\n1801\n%d\nN\nY\nY\nY\nN\n' "$stations" "$years" > dialogue.txt
+/usr/bin/time -v "$build/dailytemp/dailytemp" < dialogue.txt > console.txt 2> time.txt
+echo "network: $stations stations, $years years, $steps steps in every third station, missing-day rate $missing, stagger $stagger years"
+grep -E 'Elapsed|Maximum resident' time.txt
+tail -n 1 "Control message.txt"
+awk 'length($0) == 74 { b += substr($0, 26, 4) > 0 ? substr($0, 26, 4) : 0 } END { print "breaks in the break list: " b }' benchbrk.txt
+echo "planted steps: $(wc -l < planted.txt)"

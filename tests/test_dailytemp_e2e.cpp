@@ -1,0 +1,400 @@
+// dailytemp end to end: generated networks through a scripted dialogue, and
+// the result files checked against each other and against the planted steps.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "netgen.h"
+#include "run.h"
+#include "support.h"
+
+namespace homog {
+namespace {
+
+using test::read_file;
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// Runs the program in the working directory with the dialogue answers; the
+// prefix may restrict it to one processor (taskset), so that the solver runs
+// one thread.
+int run_dailytemp(const std::string& answers, const std::string& prefix = "") {
+  test::write_file("dialogue.in", answers);
+  const std::string command =
+      prefix + std::string(HOMOG_BINARY_DIR) + "/dailytemp/dailytemp < dialogue.in > console.out 2> console.err";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct Options {
+  bool monthly_input = false;
+  bool outlier_filtering = true;
+  bool all_items = false;
+  bool one_column = false;
+};
+
+std::string answers_for(const netgen::NetworkSpec& spec, const Options& o) {
+  std::ostringstream a;
+  a << spec.network_name << "\n" << spec.station_count << "\n" << spec.start_year << "\n" << spec.year_count << "\n";
+  a << (o.monthly_input ? "Y" : "N") << "\nY\n" << (o.outlier_filtering ? "Y" : "N") << "\n";
+  a << (o.all_items ? "N\nY\nY\nY\nY\nY\nY\nY\nY\nY\n" : "Y\n");
+  a << (o.one_column ? "Y" : "N") << "\n";
+  return a.str();
+}
+
+struct BreakRecord {
+  int year, month;
+  float level, amplitude;
+};
+struct StationBlock {
+  int treated_first = 0, treated_last = 0, homog_first = 0, homog_last = 0, break_count = 0, entry_count = 0;
+  std::vector<BreakRecord> breaks;
+  std::vector<std::array<int, 3>> entries;  // year, month, length
+};
+
+std::map<int, StationBlock> parse_break_list(const std::string& text) {
+  std::map<int, StationBlock> blocks;
+  const auto lines = lines_of(text);
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& h = lines[i++];
+    StationBlock b;
+    const int s = std::stoi(h.substr(0, 3));
+    b.treated_first = std::stoi(h.substr(3, 6));
+    b.treated_last = std::stoi(h.substr(10, 4));
+    b.homog_first = std::stoi(h.substr(14, 6));
+    b.homog_last = std::stoi(h.substr(21, 4));
+    b.break_count = std::stoi(h.substr(25, 4));
+    b.entry_count = std::stoi(h.substr(29, 3));
+    EXPECT_EQ(h.size(), 74u) << h;
+    for (int k = 0; k < b.break_count; ++k) {
+      const std::string& r = lines.at(i++);
+      EXPECT_EQ(r.size(), 25u) << r;
+      b.breaks.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stof(r.substr(11, 7)),
+                          std::stof(r.substr(18, 7))});
+    }
+    for (int e = 0; e < b.entry_count; ++e) {
+      const std::string& r = lines.at(i++);
+      EXPECT_EQ(r.size(), 14u) << r;
+      b.entries.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stoi(r.substr(11, 3))});
+    }
+    EXPECT_EQ(lines.at(i), "");
+    ++i;
+    blocks[s] = b;
+  }
+  return blocks;
+}
+
+// The twelve values of a (I4,2X,12F7.1) record, and the codes of (13I4).
+std::array<float, 12> series_values(const std::string& line) {
+  std::array<float, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(6 + 7 * m, 7));
+  return v;
+}
+// The twelve monthly values of an anomaly record (I4,F9.2,2X,12F7.1).
+std::array<float, 12> anomaly_values(const std::string& line) {
+  std::array<float, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(15 + 7 * m, 7));
+  return v;
+}
+std::array<int, 12> codes(const std::string& line) {
+  std::array<int, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stoi(line.substr(4 + 4 * m, 4));
+  return v;
+}
+
+netgen::NetworkSpec small_network(std::uint32_t seed) {
+  netgen::NetworkSpec spec;
+  spec.network_name = "etest";
+  spec.station_count = 8;
+  spec.start_year = 1951;
+  spec.year_count = 40;
+  spec.seed = seed;
+  return spec;
+}
+
+std::set<std::string> files_here() {
+  std::set<std::string> made;
+  for (const auto& e : fs::directory_iterator(".")) made.insert(e.path().filename().string());
+  return made;
+}
+
+int days_in(int year, int month) {
+  static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (month == 2 && year % 4 == 0 && year != 1900) ? 29 : d[month - 1];
+}
+
+TEST(DailytempEndToEnd, DefaultPackage) {
+  test::ScratchDir dir;
+  const netgen::NetworkSpec spec = small_network(3);
+  netgen::write_network(spec);
+  netgen::write_attab();
+  test::write_file("Control message.txt", "an earlier run\n");
+  ASSERT_EQ(run_dailytemp(answers_for(spec, {})), 0) << read_file("Error message.txt");
+  EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n etest homogenisation has been completed.\n");
+  // The default package: the listing, t and v files and the break list.
+  const std::set<std::string> made = files_here();
+  for (int s = 1; s <= spec.station_count; ++s) {
+    for (const char* letter : {"t", "v"}) EXPECT_TRUE(made.count(station_file_name("etest", s, letter)));
+    for (const char* letter : {"s", "h", "i", "u", "j", "k", "b", "f"})
+      EXPECT_FALSE(made.count(station_file_name("etest", s, letter)));
+  }
+  EXPECT_TRUE(made.count("etestbrk.txt"));
+  EXPECT_FALSE(made.count("Error message.txt"));
+  EXPECT_EQ(lines_of(read_file("etestr1.dat")).size(),
+            static_cast<std::size_t>(spec.station_count * (spec.station_count + 2)));
+  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), static_cast<std::size_t>(spec.station_count));
+}
+
+// Every file of every station, and the rules that tie them together.
+void check_result_files(const netgen::NetworkSpec& spec, bool one_column) {
+  const auto blocks = parse_break_list(read_file("etestbrk.txt"));
+  const int Y = spec.year_count;
+  for (int s = 1; s <= spec.station_count; ++s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const StationBlock& b = blocks.at(s);
+    auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
+    const auto sf = file("s"), tf = file("t"), hf = file("h"), inf = file("i"), uf = file("u"), vf = file("v");
+    const auto bf = file("b"), ff = file("f");
+    for (const auto* f : {&sf, &tf, &hf, &inf, &bf, &ff}) ASSERT_EQ(f->size(), 1u + Y);
+    ASSERT_EQ(uf.size(), 1u + 12 * Y);
+    ASSERT_EQ(vf.size(), 1u + 12 * Y);
+    std::array<float, 12> mean_offset{};
+    bool have_offset = false;
+    for (int i = 1; i <= Y; ++i) {
+      const int year = spec.start_year + i - 1;
+      const bool treated = b.treated_last != 0 && year >= b.treated_first && year <= b.treated_last;
+      const auto sv = series_values(sf[i]), tv = series_values(tf[i]), hv = series_values(hf[i]);
+      const auto fv = anomaly_values(ff[i]);
+      const auto code = codes(inf[i]);
+      for (int m = 0; m < 12; ++m) {
+        if (treated) {
+          EXPECT_EQ(sv[m] == -999.9f, code[m] == 4 || code[m] == 5) << year << " " << m + 1;
+          EXPECT_EQ(tv[m] == -999.9f, code[m] == 5) << year << " " << m + 1;
+          // h - f is the station's monthly mean, the same every year: each
+          // difference is within 0.1 of it (two F7.1 roundings), so two
+          // years' differences are within 0.2.
+          const float offset = hv[m] - fv[m];
+          if (!have_offset) mean_offset[m] = offset;
+          EXPECT_NEAR(offset, mean_offset[m], 0.2001f) << year << " " << m + 1;
+        } else {
+          EXPECT_EQ(hv[m], fv[m]) << year << " " << m + 1;
+          EXPECT_EQ(sv[m], hv[m]);
+          EXPECT_EQ(tv[m], hv[m]);
+        }
+      }
+      if (treated) have_offset = true;
+    }
+    for (int i = 1; i <= 12 * Y; ++i) {
+      const int year = spec.start_year + (i - 1) / 12;
+      EXPECT_EQ(uf[i].size(), 7u + 7 * days_in(year, (i - 1) % 12 + 1));
+    }
+    if (!one_column) continue;
+    const auto jf = file("j"), kf = file("k");
+    std::size_t expected_j = 1, expected_k = 1;
+    if (b.homog_last != 0)
+      for (int year = b.homog_first; year <= b.homog_last; ++year) {
+        expected_j += 12;
+        for (int m = 1; m <= 12; ++m) expected_k += days_in(year, m);
+      }
+    ASSERT_EQ(jf.size(), expected_j);
+    ASSERT_EQ(kf.size(), expected_k);
+    std::size_t k_line = 1;
+    for (int year = b.homog_first; b.homog_last != 0 && year <= b.homog_last; ++year) {
+      const int i = year - spec.start_year + 1;
+      const auto tv = series_values(tf[i]);
+      for (int m = 1; m <= 12; ++m) {
+        const std::string& j = jf[(year - b.homog_first) * 12 + m];
+        EXPECT_EQ(std::stof(j.substr(7, 7)), tv[m - 1]);
+        const std::string& v = vf[(i - 1) * 12 + m];
+        for (int d = 1; d <= days_in(year, m); ++d) {
+          float day = std::stof(v.substr(7 * d, 7));
+          if (day < -99.0f) day = -99.9f;
+          const std::string& k = kf[k_line++];
+          EXPECT_EQ(std::stoi(k.substr(7, 3)), d);
+          EXPECT_EQ(std::stof(k.substr(10, 7)), day);
+        }
+      }
+    }
+  }
+}
+
+TEST(DailytempEndToEnd, EveryFileInBothInputModes) {
+  for (const bool monthly_input : {false, true}) {
+    for (const bool outliers : {true, false}) {
+      SCOPED_TRACE(std::string(monthly_input ? "monthly input" : "daily input") + (outliers ? ", outliers" : ""));
+      test::ScratchDir dir;
+      netgen::NetworkSpec spec = small_network(5);
+      spec.missing_day_rate = 0.03;
+      spec.steps = {{2, 22, 6, 1.2f}, {5, 15, 11, -1.0f}};
+      netgen::write_network(spec);
+      netgen::write_attab();
+      Options o;
+      o.monthly_input = monthly_input;
+      o.outlier_filtering = outliers;
+      o.all_items = true;
+      o.one_column = true;
+      ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
+      check_result_files(spec, true);
+    }
+  }
+}
+
+TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
+  test::ScratchDir dir;
+  netgen::NetworkSpec spec = small_network(11);
+  spec.station_count = 10;
+  spec.year_count = 50;
+  spec.steps = {{3, 25, 6, 1.5f}};  // after June of year index 25 (1975)
+  netgen::write_network(spec);
+  netgen::write_attab();
+  Options o;
+  o.all_items = true;
+  ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
+  const auto blocks = parse_break_list(read_file("etestbrk.txt"));
+  const StationBlock& b = blocks.at(3);
+  const int planted = (25 - 1) * 12 + 6;
+  bool found = false;
+  for (const BreakRecord& r : b.breaks) {
+    const int position = (r.year - spec.start_year) * 12 + r.month;
+    if (std::abs(position - planted) <= 12) {
+      found = true;
+      EXPECT_NEAR(r.level, 1.5f, 0.25f);
+    }
+  }
+  EXPECT_TRUE(found);
+  // In the homogenised series the step is gone: the mean difference to the
+  // network mean is the same before and after it.
+  const auto f3 = lines_of(read_file(station_file_name("etest", 3, "f")));
+  std::vector<std::vector<std::string>> others;
+  for (int s = 1; s <= spec.station_count; ++s)
+    if (s != 3) others.push_back(lines_of(read_file(station_file_name("etest", s, "f"))));
+  double before = 0, after = 0;
+  int nb = 0, na = 0;
+  for (int i = 1; i <= spec.year_count; ++i) {
+    const auto own = anomaly_values(f3[i]);
+    for (int m = 0; m < 12; ++m) {
+      double ref = 0;
+      for (const auto& o2 : others) ref += anomaly_values(o2[i])[m];
+      ref /= others.size();
+      const double d = own[m] - ref;
+      if ((i - 1) * 12 + m + 1 <= planted) {
+        before += d;
+        ++nb;
+      } else {
+        after += d;
+        ++na;
+      }
+    }
+  }
+  EXPECT_NEAR(after / na - before / nb, 0.0, 0.25);
+}
+
+TEST(DailytempEndToEnd, NetworkWithoutStepsHasFewBreaks) {
+  test::ScratchDir dir;
+  netgen::NetworkSpec spec = small_network(17);
+  spec.station_count = 10;
+  spec.year_count = 50;
+  netgen::write_network(spec);
+  netgen::write_attab();
+  ASSERT_EQ(run_dailytemp(answers_for(spec, {})), 0) << read_file("Error message.txt");
+  int total = 0;
+  for (const auto& [s, b] : parse_break_list(read_file("etestbrk.txt"))) {
+    total += std::max(0, b.break_count);
+    for (const BreakRecord& r : b.breaks) EXPECT_LE(std::fabs(r.level), 0.5f) << s;
+  }
+  EXPECT_LE(total, spec.station_count);
+}
+
+TEST(DailytempEndToEnd, OutlierMonthIsListedAndBlanked) {
+  test::ScratchDir dir;
+  netgen::NetworkSpec spec = small_network(23);
+  spec.outlier_months = {(20 - 1) * 12 + 7};  // July of year index 20 in station 1
+  netgen::write_network(spec);
+  netgen::write_attab();
+  Options o;
+  o.all_items = true;
+  ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
+  const StationBlock b = parse_break_list(read_file("etestbrk.txt")).at(1);
+  bool listed = false;
+  for (const auto& e : b.entries) listed |= e[0] == spec.start_year + 19 && e[1] == 7;
+  EXPECT_TRUE(listed);
+  const auto s1 = lines_of(read_file(station_file_name("etest", 1, "s")));
+  EXPECT_EQ(series_values(s1[20])[6], -999.9f);
+  EXPECT_EQ(codes(lines_of(read_file(station_file_name("etest", 1, "i")))[20])[6], 4);
+}
+
+TEST(DailytempEndToEnd, RunsAreReproducible) {
+  // Two runs give the same bytes, and so does a run restricted to one
+  // processor (the solver then works with one thread instead of several).
+  const bool have_taskset = std::system("taskset -c 0 true > /dev/null 2>&1") == 0;
+  std::map<std::string, std::string> first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    test::ScratchDir dir;
+    netgen::NetworkSpec spec = small_network(29);
+    spec.station_count = 30;
+    spec.year_count = 60;
+    spec.steps = {{4, 18, 3, 1.0f}, {12, 40, 8, -1.2f}, {20, 30, 1, 0.8f}};
+    netgen::write_network(spec);
+    netgen::write_attab();
+    Options o;
+    o.all_items = true;
+    o.one_column = true;
+    const std::string prefix = (run == 2 && have_taskset) ? "taskset -c 0 " : "";
+    ASSERT_EQ(run_dailytemp(answers_for(spec, o), prefix), 0);
+    for (const std::string& name : files_here()) {
+      if (name == "dialogue.in" || name == "console.out" || name == "console.err") continue;
+      if (run == 0)
+        first[name] = read_file(name);
+      else
+        EXPECT_EQ(read_file(name), first[name]) << name;
+    }
+  }
+}
+
+TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
+  struct Case {
+    const char* blocked;  // a directory in place of this file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"etest02b.txt", "  I/O error in writing the results, series:  2\n"},
+      {"etest03t.txt", "  I/O error in writing the results, series:  3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    test::ScratchDir dir;
+    const netgen::NetworkSpec spec = small_network(31);
+    netgen::write_network(spec);
+    netgen::write_attab();
+    test::write_file("etest01t.txt", std::string(200000, 'x'));  // an older result file
+    fs::create_directory(c.blocked);
+    Options o;
+    o.all_items = true;
+    EXPECT_EQ(run_dailytemp(answers_for(spec, o)), 1);
+    EXPECT_EQ(read_file("Error message.txt"), c.message);
+    EXPECT_FALSE(test::file_exists("Control message.txt"));
+    if (std::string(c.blocked) == "etest03t.txt") {
+      EXPECT_EQ(lines_of(read_file("etest01t.txt")).size(), 1u + spec.year_count);  // fully replaced
+      EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), 3u);  // up to the failing station
+    }
+  }
+}
+
+}  // namespace
+}  // namespace homog
