@@ -18,5 +18,5 @@ printf 'bench\n%d\n1801\n%d\nN\nY\nY\nY\nN\n' "$stations" "$years" > dialogue.tx
 echo "network: $stations stations, $years years, $steps steps in every third station, missing-day rate $missing, stagger $stagger years"
 grep -E 'Elapsed|Maximum resident' time.txt
 tail -n 1 "Control message.txt"
-awk 'length($0) == 74 { b += substr($0, 26, 4) > 0 ? substr($0, 26, 4) : 0 } END { print "breaks in the break list: " b }' benchbrk.txt
+awk 'length($0) == 74 { n = substr($0, 26, 4) + 0; if (n > 0) b += n } END { print "breaks in the break list: " b }' benchbrk.txt
 echo "planted steps: $(wc -l < planted.txt)"

@@ -27,6 +27,13 @@ StationFile::Status StationFile::read_record(int* keys, int key_count, float* va
   return Status::ok;
 }
 
+StationFile::Status StationFile::read_month_record(int year, int month, float* days, int day_count) {
+  int keys[2] = {0, 0};
+  const Status st = read_record(keys, 2, days, day_count);
+  if (st == Status::ok && (keys[0] != year || keys[1] != month)) return Status::unreadable;
+  return st;
+}
+
 StationFile::End StationFile::check_end() {
   reader_.begin_record();
   float value = 0.0f;

@@ -22,9 +22,8 @@ void eloked1(int station_count, int year_count, std::string_view network_name, c
       for (int m = 1; m <= 12; ++m) {
         day_completeness(s, y, m) = 9;
         const int n = days_in_month(y, m);
-        int keys[2] = {0, 0};
-        float days[31];
-        switch (file.read_record(keys, 2, days, n)) {
+        float* days = &daily_series(s, y, m, 1);
+        switch (file.read_month_record(year_offset + y, m, days, n)) {
           case StationFile::Status::end_of_file:
             fatal_stop(Record() << " Unexpected EOF in daily series: " << s << y << m);
           case StationFile::Status::unreadable:
@@ -32,12 +31,7 @@ void eloked1(int station_count, int year_count, std::string_view network_name, c
           case StationFile::Status::ok:
             break;
         }
-        if (keys[0] != year_offset + y || keys[1] != m) read_error(y, m);
-        int missing = 0;
-        for (int d = 1; d <= n; ++d) {
-          daily_series(s, y, m, d) = days[d - 1];
-          if (days[d - 1] < -99.0f) ++missing;
-        }
+        const int missing = count_below(days, n, -99.0f);
         if (period_start(s) <= y && y <= period_end(s) && missing <= 7) day_completeness(s, y, m) = 1;
       }
     }
