@@ -20,3 +20,20 @@ grep -E 'Elapsed|Maximum resident' time.txt
 tail -n 1 "Control message.txt"
 awk 'length($0) == 74 { n = substr($0, 26, 4) + 0; if (n > 0) b += n } END { print "breaks in the break list: " b }' benchbrk.txt
 echo "planted steps: $(wc -l < planted.txt)"
+# The passes of the final correction loop: the amplitude correction runs once
+# in the first correction and once in every pass of the loop. Counted with gdb
+# (when it is there) on a second run of the same network.
+if command -v gdb >/dev/null; then
+  cat > count.gdb <<'GDB'
+set pagination off
+break homog::anova2
+commands
+silent
+continue
+end
+run < dialogue.txt > /dev/null
+info breakpoints
+GDB
+  calls=$(gdb -batch -x count.gdb "$build/dailytemp/dailytemp" 2>/dev/null | sed -n 's/.*breakpoint already hit \([0-9]*\) time.*/\1/p')
+  [ -n "$calls" ] && echo "passes of the final correction loop: $((calls - 1))"
+fi
