@@ -47,9 +47,9 @@ struct Options {
   bool one_column = false;
 };
 
-std::string answers_for(const netgen::NetworkSpec& spec, const Options& o) {
+std::string answers_for(const netgen::NetworkSpec& plan, const Options& o) {
   std::ostringstream a;
-  a << spec.network_name << "\n" << spec.station_count << "\n" << spec.start_year << "\n" << spec.year_count << "\n";
+  a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
   a << (o.monthly_input ? "Y" : "N") << "\nY\n" << (o.outlier_filtering ? "Y" : "N") << "\n";
   a << (o.all_items ? "N\nY\nY\nY\nY\nY\nY\nY\nY\nY\n" : "Y\n");
   a << (o.one_column ? "Y" : "N") << "\n";
@@ -118,13 +118,13 @@ std::array<int, 12> codes(const std::string& line) {
 }
 
 netgen::NetworkSpec small_network(std::uint32_t seed) {
-  netgen::NetworkSpec spec;
-  spec.network_name = "etest";
-  spec.station_count = 8;
-  spec.start_year = 1951;
-  spec.year_count = 40;
-  spec.seed = seed;
-  return spec;
+  netgen::NetworkSpec plan;
+  plan.network_name = "etest";
+  plan.station_count = 8;
+  plan.start_year = 1951;
+  plan.year_count = 40;
+  plan.seed = seed;
+  return plan;
 }
 
 std::set<std::string> files_here() {
@@ -140,15 +140,15 @@ int days_in(int year, int month) {
 
 TEST(DailytempEndToEnd, DefaultPackage) {
   test::ScratchDir dir;
-  const netgen::NetworkSpec spec = small_network(3);
-  netgen::write_network(spec);
+  const netgen::NetworkSpec plan = small_network(3);
+  netgen::write_network(plan);
   netgen::write_attab();
   test::write_file("Control message.txt", "an earlier run\n");
-  ASSERT_EQ(run_dailytemp(answers_for(spec, {})), 0) << read_file("Error message.txt");
+  ASSERT_EQ(run_dailytemp(answers_for(plan, {})), 0) << read_file("Error message.txt");
   EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n etest homogenisation has been completed.\n");
   // The default package: the listing, t and v files and the break list.
   const std::set<std::string> made = files_here();
-  for (int s = 1; s <= spec.station_count; ++s) {
+  for (int s = 1; s <= plan.station_count; ++s) {
     for (const char* letter : {"t", "v"}) EXPECT_TRUE(made.count(station_file_name("etest", s, letter)));
     for (const char* letter : {"s", "h", "i", "u", "j", "k", "b", "f"})
       EXPECT_FALSE(made.count(station_file_name("etest", s, letter)));
@@ -156,15 +156,15 @@ TEST(DailytempEndToEnd, DefaultPackage) {
   EXPECT_TRUE(made.count("etestbrk.txt"));
   EXPECT_FALSE(made.count("Error message.txt"));
   EXPECT_EQ(lines_of(read_file("etestr1.dat")).size(),
-            static_cast<std::size_t>(spec.station_count * (spec.station_count + 2)));
-  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), static_cast<std::size_t>(spec.station_count));
+            static_cast<std::size_t>(plan.station_count * (plan.station_count + 2)));
+  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), static_cast<std::size_t>(plan.station_count));
 }
 
 // Every file of every station, and the rules that tie them together.
-void check_result_files(const netgen::NetworkSpec& spec, bool one_column) {
+void check_result_files(const netgen::NetworkSpec& plan, bool one_column) {
   const auto blocks = parse_break_list(read_file("etestbrk.txt"));
-  const int Y = spec.year_count;
-  for (int s = 1; s <= spec.station_count; ++s) {
+  const int Y = plan.year_count;
+  for (int s = 1; s <= plan.station_count; ++s) {
     SCOPED_TRACE("station " + std::to_string(s));
     const StationBlock& b = blocks.at(s);
     auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
@@ -176,7 +176,7 @@ void check_result_files(const netgen::NetworkSpec& spec, bool one_column) {
     std::array<float, 12> mean_offset{};
     bool have_offset = false;
     for (int i = 1; i <= Y; ++i) {
-      const int year = spec.start_year + i - 1;
+      const int year = plan.start_year + i - 1;
       const bool treated = b.treated_last != 0 && year >= b.treated_first && year <= b.treated_last;
       const auto sv = series_values(sf[i]), tv = series_values(tf[i]), hv = series_values(hf[i]);
       const auto fv = anomaly_values(ff[i]);
@@ -200,7 +200,7 @@ void check_result_files(const netgen::NetworkSpec& spec, bool one_column) {
       if (treated) have_offset = true;
     }
     for (int i = 1; i <= 12 * Y; ++i) {
-      const int year = spec.start_year + (i - 1) / 12;
+      const int year = plan.start_year + (i - 1) / 12;
       EXPECT_EQ(uf[i].size(), 7u + 7 * days_in(year, (i - 1) % 12 + 1));
     }
     if (!one_column) continue;
@@ -215,7 +215,7 @@ void check_result_files(const netgen::NetworkSpec& spec, bool one_column) {
     ASSERT_EQ(kf.size(), expected_k);
     std::size_t k_line = 1;
     for (int year = b.homog_first; b.homog_last != 0 && year <= b.homog_last; ++year) {
-      const int i = year - spec.start_year + 1;
+      const int i = year - plan.start_year + 1;
       const auto tv = series_values(tf[i]);
       for (int m = 1; m <= 12; ++m) {
         const std::string& j = jf[(year - b.homog_first) * 12 + m];
@@ -238,39 +238,39 @@ TEST(DailytempEndToEnd, EveryFileInBothInputModes) {
     for (const bool outliers : {true, false}) {
       SCOPED_TRACE(std::string(monthly_input ? "monthly input" : "daily input") + (outliers ? ", outliers" : ""));
       test::ScratchDir dir;
-      netgen::NetworkSpec spec = small_network(5);
-      spec.missing_day_rate = 0.03;
-      spec.steps = {{2, 22, 6, 1.2f}, {5, 15, 11, -1.0f}};
-      netgen::write_network(spec);
+      netgen::NetworkSpec plan = small_network(5);
+      plan.missing_day_rate = 0.03;
+      plan.steps = {{2, 22, 6, 1.2f}, {5, 15, 11, -1.0f}};
+      netgen::write_network(plan);
       netgen::write_attab();
       Options o;
       o.monthly_input = monthly_input;
       o.outlier_filtering = outliers;
       o.all_items = true;
       o.one_column = true;
-      ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
-      check_result_files(spec, true);
+      ASSERT_EQ(run_dailytemp(answers_for(plan, o)), 0) << read_file("Error message.txt");
+      check_result_files(plan, true);
     }
   }
 }
 
 TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
   test::ScratchDir dir;
-  netgen::NetworkSpec spec = small_network(11);
-  spec.station_count = 10;
-  spec.year_count = 50;
-  spec.steps = {{3, 25, 6, 1.5f}};  // after June of year index 25 (1975)
-  netgen::write_network(spec);
+  netgen::NetworkSpec plan = small_network(11);
+  plan.station_count = 10;
+  plan.year_count = 50;
+  plan.steps = {{3, 25, 6, 1.5f}};  // after June of year index 25 (1975)
+  netgen::write_network(plan);
   netgen::write_attab();
   Options o;
   o.all_items = true;
-  ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
+  ASSERT_EQ(run_dailytemp(answers_for(plan, o)), 0) << read_file("Error message.txt");
   const auto blocks = parse_break_list(read_file("etestbrk.txt"));
   const StationBlock& b = blocks.at(3);
   const int planted = (25 - 1) * 12 + 6;
   bool found = false;
   for (const BreakRecord& r : b.breaks) {
-    const int position = (r.year - spec.start_year) * 12 + r.month;
+    const int position = (r.year - plan.start_year) * 12 + r.month;
     if (std::abs(position - planted) <= 12) {
       found = true;
       EXPECT_NEAR(r.level, 1.5f, 0.25f);
@@ -281,11 +281,11 @@ TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
   // network mean is the same before and after it.
   const auto f3 = lines_of(read_file(station_file_name("etest", 3, "f")));
   std::vector<std::vector<std::string>> others;
-  for (int s = 1; s <= spec.station_count; ++s)
+  for (int s = 1; s <= plan.station_count; ++s)
     if (s != 3) others.push_back(lines_of(read_file(station_file_name("etest", s, "f"))));
   double before = 0, after = 0;
   int nb = 0, na = 0;
-  for (int i = 1; i <= spec.year_count; ++i) {
+  for (int i = 1; i <= plan.year_count; ++i) {
     const auto own = anomaly_values(f3[i]);
     for (int m = 0; m < 12; ++m) {
       double ref = 0;
@@ -306,32 +306,32 @@ TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
 
 TEST(DailytempEndToEnd, NetworkWithoutStepsHasFewBreaks) {
   test::ScratchDir dir;
-  netgen::NetworkSpec spec = small_network(17);
-  spec.station_count = 10;
-  spec.year_count = 50;
-  netgen::write_network(spec);
+  netgen::NetworkSpec plan = small_network(17);
+  plan.station_count = 10;
+  plan.year_count = 50;
+  netgen::write_network(plan);
   netgen::write_attab();
-  ASSERT_EQ(run_dailytemp(answers_for(spec, {})), 0) << read_file("Error message.txt");
+  ASSERT_EQ(run_dailytemp(answers_for(plan, {})), 0) << read_file("Error message.txt");
   int total = 0;
   for (const auto& [s, b] : parse_break_list(read_file("etestbrk.txt"))) {
     total += std::max(0, b.break_count);
     for (const BreakRecord& r : b.breaks) EXPECT_LE(std::fabs(r.level), 0.5f) << s;
   }
-  EXPECT_LE(total, spec.station_count);
+  EXPECT_LE(total, plan.station_count);
 }
 
 TEST(DailytempEndToEnd, OutlierMonthIsListedAndBlanked) {
   test::ScratchDir dir;
-  netgen::NetworkSpec spec = small_network(23);
-  spec.outlier_months = {(20 - 1) * 12 + 7};  // July of year index 20 in station 1
-  netgen::write_network(spec);
+  netgen::NetworkSpec plan = small_network(23);
+  plan.outlier_months = {(20 - 1) * 12 + 7};  // July of year index 20 in station 1
+  netgen::write_network(plan);
   netgen::write_attab();
   Options o;
   o.all_items = true;
-  ASSERT_EQ(run_dailytemp(answers_for(spec, o)), 0) << read_file("Error message.txt");
+  ASSERT_EQ(run_dailytemp(answers_for(plan, o)), 0) << read_file("Error message.txt");
   const StationBlock b = parse_break_list(read_file("etestbrk.txt")).at(1);
   bool listed = false;
-  for (const auto& e : b.entries) listed |= e[0] == spec.start_year + 19 && e[1] == 7;
+  for (const auto& e : b.entries) listed |= e[0] == plan.start_year + 19 && e[1] == 7;
   EXPECT_TRUE(listed);
   const auto s1 = lines_of(read_file(station_file_name("etest", 1, "s")));
   EXPECT_EQ(series_values(s1[20])[6], -999.9f);
@@ -346,17 +346,17 @@ TEST(DailytempEndToEnd, RunsAreReproducible) {
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     test::ScratchDir dir;
-    netgen::NetworkSpec spec = small_network(29);
-    spec.station_count = 30;
-    spec.year_count = 60;
-    spec.steps = {{4, 18, 3, 1.0f}, {12, 40, 8, -1.2f}, {20, 30, 1, 0.8f}};
-    netgen::write_network(spec);
+    netgen::NetworkSpec plan = small_network(29);
+    plan.station_count = 30;
+    plan.year_count = 60;
+    plan.steps = {{4, 18, 3, 1.0f}, {12, 40, 8, -1.2f}, {20, 30, 1, 0.8f}};
+    netgen::write_network(plan);
     netgen::write_attab();
     Options o;
     o.all_items = true;
     o.one_column = true;
     const std::string prefix = (run == 2 && have_taskset) ? "taskset -c 0 " : "";
-    ASSERT_EQ(run_dailytemp(answers_for(spec, o), prefix), 0);
+    ASSERT_EQ(run_dailytemp(answers_for(plan, o), prefix), 0);
     for (const std::string& name : files_here()) {
       if (name == "dialogue.in" || name == "console.out" || name == "console.err") continue;
       if (run == 0)
@@ -379,18 +379,18 @@ TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
     test::ScratchDir dir;
-    const netgen::NetworkSpec spec = small_network(31);
-    netgen::write_network(spec);
+    const netgen::NetworkSpec plan = small_network(31);
+    netgen::write_network(plan);
     netgen::write_attab();
     test::write_file("etest01t.txt", std::string(200000, 'x'));  // an older result file
     fs::create_directory(c.blocked);
     Options o;
     o.all_items = true;
-    EXPECT_EQ(run_dailytemp(answers_for(spec, o)), 1);
+    EXPECT_EQ(run_dailytemp(answers_for(plan, o)), 1);
     EXPECT_EQ(read_file("Error message.txt"), c.message);
     EXPECT_FALSE(test::file_exists("Control message.txt"));
     if (std::string(c.blocked) == "etest03t.txt") {
-      EXPECT_EQ(lines_of(read_file("etest01t.txt")).size(), 1u + spec.year_count);  // fully replaced
+      EXPECT_EQ(lines_of(read_file("etest01t.txt")).size(), 1u + plan.year_count);  // fully replaced
       EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), 3u);  // up to the failing station
     }
   }

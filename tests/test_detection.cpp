@@ -57,8 +57,8 @@ TEST(MainDetection, WindowsInTheHomogenisedPeriod) {
   for (const MainWindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(1, 60);
-    for (const SectionSpec& spec : c.sections) {
-      const int g = net.add_section(1, spec.first, spec.last);
+    for (const SectionSpec& plan : c.sections) {
+      const int g = net.add_section(1, plan.first, plan.last);
       net.set(1, g, 13, [](int y) { return static_cast<float>(y); });
     }
     test::WindowRecorder recorder{c.planned, {}};

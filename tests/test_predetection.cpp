@@ -84,8 +84,8 @@ TEST(Predetection, WindowsAndInsertion) {
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(2, c.years);
-    for (const SectionSpec& spec : c.sections) {
-      const int g = net.add_section(2, spec.first, spec.last, spec.weight);
+    for (const SectionSpec& plan : c.sections) {
+      const int g = net.add_section(2, plan.first, plan.last, plan.weight);
       net.set(2, g, 13, [](int y) { return static_cast<float>(y); });
     }
     test::WindowRecorder recorder{c.planned, {}};
@@ -148,8 +148,8 @@ TEST(Predetection, SectionWeightAndThePenalty) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(1, 40);
     test::Noise noise(11);
-    for (const SectionSpec& spec : c.sections) {
-      const int g = net.add_section(1, spec.first, spec.last, spec.weight);
+    for (const SectionSpec& plan : c.sections) {
+      const int g = net.add_section(1, plan.first, plan.last, plan.weight);
       net.set(1, g, 13, [&](int y) { return (y > 13 ? 1.5f : 0.0f) - (y > 27 ? 1.0f : 0.0f) + noise(0.05f); });
       net.set(1, g, 14, [&](int) { return noise(0.05f); });
     }
@@ -226,8 +226,8 @@ TEST(Predetection, PlantedStepsSurviveTheReduction) {
     // a window widened back into the first section's years.
     const std::vector<SectionSpec> sections =
         s == 3 ? std::vector<SectionSpec>{{1, 45, 3.0f}, {1, Y, 2.5f}} : std::vector<SectionSpec>{{1, Y, 3.0f}};
-    for (const SectionSpec& spec : sections) {
-      const int g = net.add_section(s, spec.first, spec.last, spec.weight);
+    for (const SectionSpec& plan : sections) {
+      const int g = net.add_section(s, plan.first, plan.last, plan.weight);
       net.set(s, g, 13, [&](int y) { return level(y) + noise(kNoise); });
       net.set(s, g, 14, [&](int) { return noise(0.3f * 2.236068f); });
     }

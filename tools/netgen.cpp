@@ -104,38 +104,38 @@ void write_attab() {
   out << attab_text();
 }
 
-void write_network(const NetworkSpec& spec) {
-  const int S = spec.station_count, Y = spec.year_count;
-  Normal rng(spec.seed);
+void write_network(const NetworkSpec& plan) {
+  const int S = plan.station_count, Y = plan.year_count;
+  Normal rng(plan.seed);
   // The regional signal: a daily AR(1) anomaly shared by all stations.
   std::vector<std::vector<std::vector<double>>> regional(Y, std::vector<std::vector<double>>(12));
   double a = 0;
   for (int y = 0; y < Y; ++y)
     for (int m = 1; m <= 12; ++m) {
-      int n = days_in(spec.start_year + y, m);
+      int n = days_in(plan.start_year + y, m);
       regional[y][m - 1].resize(n);
       for (int d = 0; d < n; ++d) {
-        a = 0.7 * a + std::sqrt(1 - 0.49) * spec.regional_sd * rng();
+        a = 0.7 * a + std::sqrt(1 - 0.49) * plan.regional_sd * rng();
         regional[y][m - 1][d] = a;
       }
     }
   for (int s = 1; s <= S; ++s) {
     char num[3] = {static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10), 0};
-    const std::string base = spec.network_name + num;
+    const std::string base = plan.network_name + num;
     char name[64];
-    std::snprintf(name, sizeof name, "Station %-2d %-29s", s, spec.network_name.c_str());
+    std::snprintf(name, sizeof name, "Station %-2d %-29s", s, plan.network_name.c_str());
     const double offset = 1.5 * rng();
     const double amplitude = 10.0 + 1.0 * rng();
-    const int first_year = (spec.stagger_years > 0) ? (s % 4) * spec.stagger_years : 0;
+    const int first_year = (plan.stagger_years > 0) ? (s % 4) * plan.stagger_years : 0;
     std::ofstream daily, monthly;
-    if (spec.daily_files) daily.open(base + "d.txt", std::ios::binary);
-    if (spec.monthly_files) monthly.open(base + ".txt", std::ios::binary);
-    if (spec.daily_files) daily << name << "\n";
-    if (spec.monthly_files) monthly << name << "\n";
+    if (plan.daily_files) daily.open(base + "d.txt", std::ios::binary);
+    if (plan.monthly_files) monthly.open(base + ".txt", std::ios::binary);
+    if (plan.daily_files) daily << name << "\n";
+    if (plan.monthly_files) monthly << name << "\n";
     for (int y = 0; y < Y; ++y) {
-      const int year = spec.start_year + y;
+      const int year = plan.start_year + y;
       char line[64];
-      if (spec.monthly_files) {
+      if (plan.monthly_files) {
         std::snprintf(line, sizeof line, "%d", year);
         monthly << line;
       }
@@ -143,14 +143,14 @@ void write_network(const NetworkSpec& spec) {
         const int n = days_in(year, m);
         const long month_index = static_cast<long>(y) * 12 + m;
         double shift = 0;
-        for (const Step& st : spec.steps)
+        for (const Step& st : plan.steps)
           if (st.station == s && month_index > static_cast<long>(st.year_index - 1) * 12 + st.month) shift += st.size;
-        for (int om : spec.outlier_months)
+        for (int om : plan.outlier_months)
           if (s == 1 && om == month_index) shift += 8.0;
-        const bool month_missing = y < first_year || rng.uniform() < spec.missing_month_rate;
+        const bool month_missing = y < first_year || rng.uniform() < plan.missing_month_rate;
         double sum = 0;
         int valid = 0, missing = 0;
-        if (spec.daily_files) {
+        if (plan.daily_files) {
           std::snprintf(line, sizeof line, "%d %d", year, m);
           daily << line;
         }
@@ -159,8 +159,8 @@ void write_network(const NetworkSpec& spec) {
         for (int d = 0; d < n; ++d) {
           const double doy = doy0 + d + 1;
           double v = offset - amplitude * std::cos(2 * M_PI * (doy - 15) / 365.25) + regional[y][m - 1][d] +
-                     spec.station_noise_sd * rng() + shift;
-          bool miss = month_missing || rng.uniform() < spec.missing_day_rate;
+                     plan.station_noise_sd * rng() + shift;
+          bool miss = month_missing || rng.uniform() < plan.missing_day_rate;
           if (miss) {
             ++missing;
             v = -99.9;
@@ -168,19 +168,19 @@ void write_network(const NetworkSpec& spec) {
             sum += std::round(v * 10) / 10;
             ++valid;
           }
-          if (spec.daily_files) {
+          if (plan.daily_files) {
             std::snprintf(line, sizeof line, " %.1f", v);
             daily << line;
           }
         }
-        if (spec.daily_files) daily << "\n";
-        if (spec.monthly_files) {
+        if (plan.daily_files) daily << "\n";
+        if (plan.monthly_files) {
           double mv = (missing > 7 || valid == 0) ? -999.9 : sum / valid;
           std::snprintf(line, sizeof line, " %.2f", mv);
           monthly << line;
         }
       }
-      if (spec.monthly_files) monthly << "\n";
+      if (plan.monthly_files) monthly << "\n";
     }
   }
 }

@@ -34,7 +34,7 @@ struct NetworkSpec {
 };
 
 // Writes the station files into the working directory.
-void write_network(const NetworkSpec& spec);
+void write_network(const NetworkSpec& plan);
 // Writes an "attab.dat": record i holds 1 / t(0.975, i) in F7.3.
 void write_attab();
 // The text of that table.
