@@ -426,6 +426,35 @@ TEST_F(InputStage, DaysFilledInTheCompleteMonthsOfThePeriod) {
   }
 }
 
+// Beside monthly files the daily files change nothing monthly: with one
+// station's days almost all missing, every monthly result is the same to the
+// bit (as the monthly programs, which read no daily file, rely on).
+TEST_F(InputStage, DailyFilesBesideMonthlyFilesChangeNothingMonthly) {
+  auto run = [&] {
+    Stage st;
+    st.monthly_input = 1;
+    st.outlier_filtering = 1;
+    st.seasonal = &seasonal_;
+    st.run();
+    return st;
+  };
+  const Stage full = run();
+  sparse_daily_file();
+  const Stage sparse = run();
+  const auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::equal(a.data(), a.data() + a.size(), b.data());
+  };
+  EXPECT_TRUE(same(full.station_quality, sparse.station_quality));
+  EXPECT_TRUE(same(full.period_start, sparse.period_start));
+  EXPECT_TRUE(same(full.period_end, sparse.period_end));
+  EXPECT_TRUE(same(full.monthly_series, sparse.monthly_series));
+  EXPECT_TRUE(same(full.monthly_means, sparse.monthly_means));
+  EXPECT_TRUE(same(full.first_filled_series, sparse.first_filled_series));
+  EXPECT_TRUE(same(full.final_filled_series, sparse.final_filled_series));
+  EXPECT_TRUE(same(full.month_flags, sparse.month_flags));
+  EXPECT_FALSE(same(full.filled_daily_series, sparse.filled_daily_series));
+}
+
 // First fill: the months of flag above 3 as the readers leave them (9), from
 // the monthly series and the first ranking. Second fill: the months the
 // outlier and short-term stage flagged above 3 (6, 7, 8, 9), from the first
