@@ -28,17 +28,17 @@ class NetworkDir {
     if (!mkdtemp(dir.data())) std::abort();
     path_ = dir;
     std::filesystem::current_path(path_);
-    netgen::NetworkSpec spec;
-    spec.network_name = "bench";
-    spec.station_count = kStations;
-    spec.start_year = kStartYear;
-    spec.year_count = kYears;
-    spec.seed = 5;
-    spec.missing_day_rate = 0.05;
-    spec.stagger_years = 4;
+    netgen::NetworkSpec network;
+    network.network_name = "bench";
+    network.station_count = kStations;
+    network.start_year = kStartYear;
+    network.year_count = kYears;
+    network.seed = 5;
+    network.missing_day_rate = 0.05;
+    network.stagger_years = 4;
     for (int s = 3; s <= kStations; s += 3)
-      spec.steps.push_back({s, 40 + s, 1 + s % 12, s % 2 == 0 ? 0.8f : -0.8f});
-    netgen::write_network(spec);
+      network.steps.push_back({s, 40 + s, 1 + s % 12, s % 2 == 0 ? 0.8f : -0.8f});
+    netgen::write_network(network);
   }
   ~NetworkDir() {
     std::error_code ec;

@@ -34,19 +34,19 @@ constexpr int kOutlierMonth = 2;
 // at 29, stations 3 and 7 hold only the last 8 years (no applicable period),
 // stations 4 and 8 all 50. Station 4 stands 1.5 degrees higher from April of
 // year index 20 to March of 21, station 8 2.5 degrees from June to August of 30.
-netgen::NetworkSpec network_spec() {
-  netgen::NetworkSpec spec;
-  spec.network_name = "instg";
-  spec.station_count = kStations;
-  spec.start_year = kStartYear;
-  spec.year_count = kYears;
-  spec.seed = 5;
-  spec.missing_day_rate = 0.03;
-  spec.missing_month_rate = 0.01;
-  spec.stagger_years = 14;
-  spec.steps = {{4, 20, 3, 1.5f}, {4, 21, 3, -1.5f}, {8, 30, 5, 2.5f}, {8, 30, 8, -2.5f}};
-  spec.outlier_months = {(kOutlierYear - 1) * 12 + kOutlierMonth};
-  return spec;
+netgen::NetworkSpec test_network() {
+  netgen::NetworkSpec network;
+  network.network_name = "instg";
+  network.station_count = kStations;
+  network.start_year = kStartYear;
+  network.year_count = kYears;
+  network.seed = 5;
+  network.missing_day_rate = 0.03;
+  network.missing_month_rate = 0.01;
+  network.stagger_years = 14;
+  network.steps = {{4, 20, 3, 1.5f}, {4, 21, 3, -1.5f}, {8, 30, 5, 2.5f}, {8, 30, 8, -2.5f}};
+  network.outlier_months = {(kOutlierYear - 1) * 12 + kOutlierMonth};
+  return network;
 }
 
 // The arguments and results of one run of the stage.
@@ -339,7 +339,7 @@ void sparse_daily_file() {
 class InputStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    netgen::write_network(network_spec());
+    netgen::write_network(test_network());
     ASSERT_EQ(test::read_file("instg04d.txt").substr(0, 7), "Station");
   }
   test::ScratchDir dir_;
