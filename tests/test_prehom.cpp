@@ -439,6 +439,7 @@ TEST(Prehom, PoorlyCoveredStretchCutsOffTheEarlyYears) {
     EXPECT_EQ(p.network_start, 21);
     EXPECT_EQ(p.network_end, 60);
     expect_homog_period(p, 1, 5, 21, 60);
+    // The hub stays excluded in both: its coverage is that of the first pass.
     expect_homog_period(p, 6, 15, 60, 0);
     expect_homog_period(p, 16, p.S, 21, 60);
 
