@@ -47,18 +47,18 @@ struct Network {
     char name[] = "/tmp/bench_prehom_XXXXXX";
     directory = mkdtemp(name);
     std::filesystem::current_path(directory);
-    netgen::NetworkSpec spec;
-    spec.network_name = network_name;
-    spec.station_count = kStations;
-    spec.start_year = year_offset + 1;
-    spec.year_count = kYears;
-    spec.seed = 5;
-    spec.missing_day_rate = 0.05;
-    spec.stagger_years = 4;
+    netgen::NetworkSpec plan;
+    plan.network_name = network_name;
+    plan.station_count = kStations;
+    plan.start_year = year_offset + 1;
+    plan.year_count = kYears;
+    plan.seed = 5;
+    plan.missing_day_rate = 0.05;
+    plan.stagger_years = 4;
     for (int s = 3; s <= kStations; s += 3)
       for (int k = 0; k < 3; ++k)
-        spec.steps.push_back({s, 30 + 60 * k + s % 25, 1 + (s + k) % 12, (s + k) % 2 ? 0.8f : -1.1f});
-    netgen::write_network(spec);
+        plan.steps.push_back({s, 30 + 60 * k + s % 25, 1 + (s + k) % 12, (s + k) % 2 ? 0.8f : -1.1f});
+    netgen::write_network(plan);
     netgen::write_attab();
     read_significance_table(significance_table);
 

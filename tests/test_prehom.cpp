@@ -465,10 +465,10 @@ TEST(Prehom, PoorlyCoveredStretchCutsOffTheEarlyYears) {
 
 // The inputs the way the pipeline makes them: station files of a generated
 // network read and prepared by the input stage of dailytemp.
-void prepare_generated(Prehom& p, const netgen::NetworkSpec& spec) {
-  netgen::write_network(spec);
-  p.network_name = spec.network_name;
-  p.year_offset = spec.start_year - 1;
+void prepare_generated(Prehom& p, const netgen::NetworkSpec& plan) {
+  netgen::write_network(plan);
+  p.network_name = plan.network_name;
+  p.year_offset = plan.start_year - 1;
   DailyTable daily_series(dim(p.S), dim(p.Y), dim(12), dim(31));
   DailyTable filled_daily_series(dim(p.S), dim(p.Y), dim(12), dim(31));
   RealTable monthly_means(dim(p.S), dim(12));
@@ -485,17 +485,17 @@ class PrehomGenerated : public ::testing::TestWithParam<int> {};
 // and two outlier months (+8) in station 1.
 TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
   test::ScratchDir dir;
-  netgen::NetworkSpec spec;
-  spec.network_name = "gnet1";
-  spec.station_count = 10;
-  spec.start_year = 1951;
-  spec.year_count = 40;
-  spec.seed = 5;
-  spec.steps = {{3, 20, 12, 1.5f}};
-  spec.outlier_months = {100, 250};
-  Prehom p(spec.station_count, spec.year_count);
+  netgen::NetworkSpec plan;
+  plan.network_name = "gnet1";
+  plan.station_count = 10;
+  plan.start_year = 1951;
+  plan.year_count = 40;
+  plan.seed = 5;
+  plan.steps = {{3, 20, 12, 1.5f}};
+  plan.outlier_months = {100, 250};
+  Prehom p(plan.station_count, plan.year_count);
   p.outlier_filtering = GetParam();
-  prepare_generated(p, spec);
+  prepare_generated(p, plan);
   p.run();
 
   EXPECT_EQ(p.network_start, 1);
@@ -524,7 +524,7 @@ TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
 
   // With outlier filtering the outlier months are flagged and filled from the
   // neighbours, for the network corrections too; without they stay as read.
-  for (int month_index : spec.outlier_months) {
+  for (int month_index : plan.outlier_months) {
     const int y = (month_index - 1) / 12 + 1;
     const int m = (month_index - 1) % 12 + 1;
     if (p.outlier_filtering == 1) {
@@ -548,16 +548,16 @@ INSTANTIATE_TEST_SUITE_P(OutlierFiltering, PrehomGenerated, ::testing::Values(0,
 // prehom1 returns.
 TEST(Prehom, ListingOfAGeneratedNetwork) {
   test::ScratchDir dir;
-  netgen::NetworkSpec spec;
-  spec.network_name = "gnet2";
-  spec.station_count = 8;
-  spec.start_year = 1921;
-  spec.year_count = 40;
-  spec.seed = 9;
-  spec.stagger_years = 11;
-  spec.steps = {{4, 25, 12, 1.2f}};
-  Prehom p(spec.station_count, spec.year_count);
-  prepare_generated(p, spec);
+  netgen::NetworkSpec plan;
+  plan.network_name = "gnet2";
+  plan.station_count = 8;
+  plan.start_year = 1921;
+  plan.year_count = 40;
+  plan.seed = 9;
+  plan.stagger_years = 11;
+  plan.steps = {{4, 25, 12, 1.2f}};
+  Prehom p(plan.station_count, plan.year_count);
+  prepare_generated(p, plan);
   ASSERT_EQ(p.station_quality(3), 0);
   ASSERT_EQ(p.station_quality(7), 0);
   p.output_items[1] = 1;
