@@ -156,8 +156,9 @@ ShortTermCase make_short_term_case(std::uint32_t seed) {
     }
 
     // Sections: overlapping, staggered, some starting at the period's start,
-    // some shorter than ten years, some copies of the one before.
-    const int section_count = d.chance(10) ? d.between(5, 8) : d.between(1, 4);
+    // some shorter than ten years, some copies of the one before; now and
+    // then none.
+    const int section_count = d.chance(3) ? 0 : d.chance(10) ? d.between(5, 8) : d.between(1, 4);
     const bool staggered = d.chance(25);
     c.relative.reserve(s, section_count);
     for (int g = 1; g <= section_count; ++g) {
