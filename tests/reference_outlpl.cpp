@@ -25,9 +25,10 @@ int& flag_of(MonthFlags& flags, int s, int month_index) {
   return flags(s, (month_index - 1) / 12 + 1, (month_index - 1) % 12 + 1);
 }
 
-// window_mean(g, L, j) for months j = lo..hi, zero at the start. Months before
-// the station's first month are only read by the before-window of a section
-// shorter than four years; they stay 0.
+// window_mean(g, L, j) for months j = lo..hi, zero at the start. Only the
+// before-window of a section shorter than four years starts before its
+// section, at most 36 months, so possibly before month 1: such months hold 0
+// unless the removal of a stretch reaches them.
 class WindowMeans {
  public:
   WindowMeans(int sections, int lo, int hi)
