@@ -32,9 +32,9 @@ struct SectionWork {
     first(k) = common_first;
     last(k) = common_last;
     weight(k) = weight_sum;
-    // The log of the section's length in months, in 32 bits.
-    const float months = static_cast<float>(6 * (common_last - common_first + 1));
-    score(k) = weight_sum * std::log(months);
+    // The score weighs the sum by the log of 6 times the section's years, in 32 bits.
+    const float six_per_year = static_cast<float>(6 * (common_last - common_first + 1));
+    score(k) = weight_sum * std::log(six_per_year);
     for (int j = 1; j <= station_count; ++j) members(k, j) = set[j - 1];
   }
 

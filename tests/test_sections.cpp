@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core.h"
+#include "found_sections.h"
 #include "run.h"
 #include "support.h"
 
 namespace homog {
 namespace {
+
+using test::FoundSections;
 
 // Grades, periods and a symmetric weight table of a small network.
 struct Network {
@@ -46,30 +49,8 @@ struct Network {
   }
 };
 
-// relatin's outputs, with sentinels that show what was not written.
-struct Found {
-  IntVector first{dim(kMaxSections)};
-  IntVector last{dim(kMaxSections)};
-  RealVector weight{dim(kMaxSections)};
-  IntTable members;
-  int count = -7;
-  int early = -7;
-
-  explicit Found(int n) : members(dim(kMaxSections), dim(n)) {
-    first.fill(-7);
-    last.fill(-7);
-    weight.fill(-7.0f);
-  }
-  std::vector<int> members_of(int k, int n) const {
-    std::vector<int> out;
-    for (int j = 1; j <= n; ++j)
-      if (members(k, j) == 1) out.push_back(j);
-    return out;
-  }
-};
-
-Found sections_of(Network& net, int candidate) {
-  Found f(net.n);
+FoundSections sections_of(Network& net, int candidate) {
+  FoundSections f(net.n);
   const RealVector weights = net.weights_of(candidate);
   relatin(net.n, net.years, candidate, net.quality, net.first, net.last, weights, f.first, f.last, f.weight,
           f.members, f.count, SectionSearch{}, f.early);
@@ -234,7 +215,7 @@ TEST(Relatin, TenYearPeriodWithFiveReferencesGivesOneSection) {
   }
   net.station(7, 10, 1, 9);  // one year short
   net.link(1, 7, 1.0f);
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   ASSERT_EQ(f.count, 1);
   EXPECT_EQ(f.early, 0);
   EXPECT_EQ(f.first(1), 1);
@@ -253,7 +234,7 @@ TEST(Relatin, CandidateWithoutAcceptedStartYearIsLoweredToOdd) {
     net.station(3, 10, 1, 30);
     net.link(1, 2, 1.0f);      // a single reference is never coherent
     net.link(1, 3, 0.1521f);   // below the reference floor
-    const Found f = sections_of(net, 1);
+    const FoundSections f = sections_of(net, 1);
     EXPECT_EQ(f.count, 0);
     EXPECT_EQ(f.early, 0);
     EXPECT_EQ(net.quality(1), grade - 1);
@@ -278,7 +259,7 @@ TEST(Relatin, CoherenceGapDiscardsEarlierSectionsAtEveryLaterStartYear) {
   group(7, 11, 0.25f, 25, 60);   // B
   group(12, 16, 0.25f, 25, 34);  // C
   group(17, 21, 0.81f, 40, 60);  // F
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   // The start scan finds A, then B+C at year 25 (discarding A) and B at year
   // 26 (discarding B+C, the gap mark still set); the fill-in scan starts at 27
   // and adds B+F from year 40. Nothing of A or B+C survives.
@@ -305,7 +286,7 @@ TEST(Relatin, DominatedSetsAreSkippedAndEqualScoresKeepTheirOrder) {
   net.station(6, 10, 1, 20);
   net.station(7, 10, 21, 40);
   for (int j = 2; j <= 7; ++j) net.link(1, j, 0.25f);
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   // Start scan: 2..6 over 1..20, then 2..5 over 1..40. The fill-in scan re-finds
   // both (dominated: equal weight, inside) and adds 2..5 + 7 over 21..40: equal
   // in weight to the first section but beyond its period. That one ties the
@@ -342,7 +323,7 @@ TEST(Relatin, FillInSetInsideASectionNeedsFivePercentMoreWeight) {
     }
     net.station(6, 10, 11, 30);
     net.link(1, 6, kFloorWeight);
-    const Found f = sections_of(net, 1);
+    const FoundSections f = sections_of(net, 1);
     ASSERT_EQ(f.count, c.count);
     EXPECT_EQ(f.first(1), 1);
     EXPECT_EQ(f.last(1), 40);
@@ -378,7 +359,7 @@ TEST(Relatin, TooManyFillInSetsRestartTheScanWithAWiderTolerance) {
   // 2..90 (weight 2.16, not dominated by the anchors' 2.0) would make 90
   // sections; with a tolerance of one year every other one is dominated.
   Network net = staggered_network(89, 1, 0);
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   ASSERT_EQ(f.count, 46);
   EXPECT_EQ(f.first(1), 1);
   EXPECT_EQ(f.last(1), 200);
@@ -392,7 +373,7 @@ TEST(Relatin, TooManyFillInSetsRestartTheScanWithAWiderTolerance) {
   }
 }
 
-void expect_first_eighty_start_sections(const Found& f, const Network& net) {
+void expect_first_eighty_start_sections(const FoundSections& f, const Network& net) {
   ASSERT_EQ(f.count, kMaxSections);
   EXPECT_EQ(f.early, 0);
   // Equal weights and lengths: equal scores, so the order of finding stands.
@@ -409,7 +390,7 @@ TEST(Relatin, StartScanKeepsAtMostEightySections) {
   // 85 staggered stations give 85 start-scan sets (then the anchors alone);
   // only the first 80 are kept.
   Network net = staggered_network(85, 0, 0);
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   expect_first_eighty_start_sections(f, net);
 }
 
@@ -422,7 +403,7 @@ TEST(Relatin, RestartEndsWhenTheToleranceReachesTheYearCount) {
     net.station(j, 10, 100, 200);
     net.link(1, j, 1.0f);
   }
-  const Found f = sections_of(net, 1);
+  const FoundSections f = sections_of(net, 1);
   expect_first_eighty_start_sections(f, net);
 }
 
