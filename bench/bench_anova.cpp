@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core.h"
 #include "monthly_model.h"
 
@@ -19,11 +20,7 @@ namespace {
 constexpr int kStations = 99;
 constexpr int kYears = 200;
 
-double peak_rss_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using bench::peak_rss_mib;
 
 // Break years (annual) or month indices (monthly) of one station: `count`
 // distinct, sorted, at least `gap` apart and `gap` from the ends of 1..span.

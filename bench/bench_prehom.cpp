@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "core.h"
 #include "dailytemp.h"
 #include "netgen.h"
@@ -22,11 +23,7 @@ namespace {
 constexpr int kStations = 99;
 constexpr int kYears = 200;
 
-double peak_rss_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using bench::peak_rss_mib;
 
 struct Network {
   std::string directory;
