@@ -28,7 +28,7 @@ class NetworkDir {
     if (!mkdtemp(dir.data())) std::abort();
     path_ = dir;
     std::filesystem::current_path(path_);
-    netgen::NetworkSpec network;
+    netgen::NetworkPlan network;
     network.network_name = "bench";
     network.station_count = kStations;
     network.start_year = kStartYear;

@@ -44,7 +44,7 @@ struct Network {
     char name[] = "/tmp/bench_prehom_XXXXXX";
     directory = mkdtemp(name);
     std::filesystem::current_path(directory);
-    netgen::NetworkSpec plan;
+    netgen::NetworkPlan plan;
     plan.network_name = network_name;
     plan.station_count = kStations;
     plan.start_year = year_offset + 1;

@@ -23,7 +23,7 @@ struct Step {
   float size;  // later minus earlier level
 };
 
-struct StationSpec {
+struct StationPlan {
   int period_start;
   int homog_start;
   int homog_end;  // 0: not homogenised
@@ -49,7 +49,7 @@ struct AnnualNetwork {
   RealTable planted_level, planted_amplitude;
   SeasonalTables seasonal = build_seasonal_tables();
 
-  AnnualNetwork(int years, const std::vector<StationSpec>& specs, float noise_sd, std::uint32_t seed)
+  AnnualNetwork(int years, const std::vector<StationPlan>& specs, float noise_sd, std::uint32_t seed)
       : station_count(static_cast<int>(specs.size())), year_count(years), network_end(years) {
     const int n = station_count;
     period_start.reset(dim(n));
@@ -72,7 +72,7 @@ struct AnnualNetwork {
     }
     const float factor = index_per_amplitude(seasonal);
     for (int i = 1; i <= n; ++i) {
-      const StationSpec& sp = specs[i - 1];
+      const StationPlan& sp = specs[i - 1];
       period_start(i) = sp.period_start;
       homog_start(i) = sp.homog_end == 0 ? years : sp.homog_start;
       homog_end(i) = sp.homog_end;
@@ -141,10 +141,10 @@ std::vector<std::vector<double>> reference_corrections(const AnnualNetwork& net,
 // Twelve stations over 200 years with one or two level and amplitude steps
 // of 1 each and segments of at least 55 years: with monthly noise of 0.3 the
 // error of a level step is about 0.015, of an index step about 0.04.
-std::vector<StationSpec> planted_specs() {
-  std::vector<StationSpec> specs;
+std::vector<StationPlan> planted_specs() {
+  std::vector<StationPlan> specs;
   for (int i = 1; i <= 12; ++i) {
-    StationSpec sp{1, 1, 200, {}, {}};
+    StationPlan sp{1, 1, 200, {}, {}};
     const float sign = i % 2 ? 1.0f : -1.0f;
     if (i % 4 == 0)
       sp.level_steps = {{65, sign}, {135, sign}};
@@ -188,7 +188,7 @@ TEST(AnnualAnova, PlantedStepsAreCorrectedAsTheDoublePrecisionFitDoes) {
 }
 
 TEST(AnnualAnova, WithoutBreaksEveryCorrectionIsZero) {
-  std::vector<StationSpec> specs(6, StationSpec{1, 1, 60, {}, {}});
+  std::vector<StationPlan> specs(6, StationPlan{1, 1, 60, {}, {}});
   specs[2].period_start = 1;
   specs[2].homog_start = 11;  // would be extended if it had a correction
   AnnualNetwork net(60, specs, 0.3f, 5);
@@ -203,14 +203,14 @@ TEST(AnnualAnova, WithoutBreaksEveryCorrectionIsZero) {
 // A station that is not homogenised keeps 0; a station whose homogenised
 // period starts after its applicable period gets the extension.
 TEST(AnnualAnova, ExtensionBeforeTheHomogenisedPeriod) {
-  std::vector<StationSpec> specs(8, StationSpec{1, 1, 120, {}, {}});
+  std::vector<StationPlan> specs(8, StationPlan{1, 1, 120, {}, {}});
   for (int i = 0; i < 8; ++i) specs[i].level_steps.push_back({30 + 9 * i, 0.2f * static_cast<float>(i % 3) - 0.2f});
   // Station 1: period from year 1, homogenised from 21; +1 after year 40, so
   // its first segment has correction about 1 and a 30-year mean of 2/3.
-  specs[0] = StationSpec{1, 21, 120, {{40, 1.0f}}, {}};
+  specs[0] = StationPlan{1, 21, 120, {{40, 1.0f}}, {}};
   // Station 2: the same shape but only 29 homogenised years: not extended.
-  specs[1] = StationSpec{1, 21, 49, {{40, 1.0f}}, {}};
-  specs[7] = StationSpec{1, 0, 0, {}, {}};
+  specs[1] = StationPlan{1, 21, 49, {{40, 1.0f}}, {}};
+  specs[7] = StationPlan{1, 0, 0, {}, {}};
   AnnualNetwork net(120, specs, 0.1f, 17);
   RealTable level(dim(net.station_count), dim(net.year_count));
   anova1ev(net.station_count, net.year_count, net.network_start, net.network_end, net.period_start, net.homog_start,
@@ -326,17 +326,17 @@ TEST(Corriga, CorrectsTheTreatedYearsAndCopiesTheRest) {
 
 // A network with an extended station (1), a station ending before the last
 // year (2) and a station that is not homogenised (6).
-std::vector<StationSpec> leave_one_out_specs() {
-  std::vector<StationSpec> specs;
+std::vector<StationPlan> leave_one_out_specs() {
+  std::vector<StationPlan> specs;
   for (int i = 1; i <= 7; ++i) {
-    StationSpec sp{1, 1, 90, {{20 + 8 * i, i % 2 ? 1.0f : -0.7f}}, {{35 + 6 * i, i % 3 ? -1.0f : 0.8f}}};
+    StationPlan sp{1, 1, 90, {{20 + 8 * i, i % 2 ? 1.0f : -0.7f}}, {{35 + 6 * i, i % 3 ? -1.0f : 0.8f}}};
     specs.push_back(sp);
   }
   specs[0].homog_start = 11;
   specs[0].level_steps = {{30, 1.0f}};
   specs[0].amplitude_steps = {{32, -1.0f}};
   specs[1].homog_end = 80;
-  specs[5] = StationSpec{4, 0, 0, {}, {}};
+  specs[5] = StationPlan{4, 0, 0, {}, {}};
   return specs;
 }
 

@@ -47,7 +47,7 @@ struct Options {
   bool one_column = false;
 };
 
-std::string answers_for(const netgen::NetworkSpec& plan, const Options& o) {
+std::string answers_for(const netgen::NetworkPlan& plan, const Options& o) {
   std::ostringstream a;
   a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
   a << (o.monthly_input ? "Y" : "N") << "\nY\n" << (o.outlier_filtering ? "Y" : "N") << "\n";
@@ -117,8 +117,8 @@ std::array<int, 12> codes(const std::string& line) {
   return v;
 }
 
-netgen::NetworkSpec small_network(std::uint32_t seed) {
-  netgen::NetworkSpec plan;
+netgen::NetworkPlan small_network(std::uint32_t seed) {
+  netgen::NetworkPlan plan;
   plan.network_name = "etest";
   plan.station_count = 8;
   plan.start_year = 1951;
@@ -140,7 +140,7 @@ int days_in(int year, int month) {
 
 TEST(DailytempEndToEnd, DefaultPackage) {
   test::ScratchDir dir;
-  const netgen::NetworkSpec plan = small_network(3);
+  const netgen::NetworkPlan plan = small_network(3);
   netgen::write_network(plan);
   netgen::write_attab();
   test::write_file("Control message.txt", "an earlier run\n");
@@ -161,7 +161,7 @@ TEST(DailytempEndToEnd, DefaultPackage) {
 }
 
 // Every file of every station, and the rules that tie them together.
-void check_result_files(const netgen::NetworkSpec& plan, bool one_column) {
+void check_result_files(const netgen::NetworkPlan& plan, bool one_column) {
   const auto blocks = parse_break_list(read_file("etestbrk.txt"));
   const int Y = plan.year_count;
   for (int s = 1; s <= plan.station_count; ++s) {
@@ -238,7 +238,7 @@ TEST(DailytempEndToEnd, EveryFileInBothInputModes) {
     for (const bool outliers : {true, false}) {
       SCOPED_TRACE(std::string(monthly_input ? "monthly input" : "daily input") + (outliers ? ", outliers" : ""));
       test::ScratchDir dir;
-      netgen::NetworkSpec plan = small_network(5);
+      netgen::NetworkPlan plan = small_network(5);
       plan.missing_day_rate = 0.03;
       plan.steps = {{2, 22, 6, 1.2f}, {5, 15, 11, -1.0f}};
       netgen::write_network(plan);
@@ -256,7 +256,7 @@ TEST(DailytempEndToEnd, EveryFileInBothInputModes) {
 
 TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
   test::ScratchDir dir;
-  netgen::NetworkSpec plan = small_network(11);
+  netgen::NetworkPlan plan = small_network(11);
   plan.station_count = 10;
   plan.year_count = 50;
   plan.steps = {{3, 25, 6, 1.5f}};  // after June of year index 25 (1975)
@@ -306,7 +306,7 @@ TEST(DailytempEndToEnd, PlantedStepIsFoundAndRemoved) {
 
 TEST(DailytempEndToEnd, NetworkWithoutStepsHasFewBreaks) {
   test::ScratchDir dir;
-  netgen::NetworkSpec plan = small_network(17);
+  netgen::NetworkPlan plan = small_network(17);
   plan.station_count = 10;
   plan.year_count = 50;
   netgen::write_network(plan);
@@ -322,7 +322,7 @@ TEST(DailytempEndToEnd, NetworkWithoutStepsHasFewBreaks) {
 
 TEST(DailytempEndToEnd, OutlierMonthIsListedAndBlanked) {
   test::ScratchDir dir;
-  netgen::NetworkSpec plan = small_network(23);
+  netgen::NetworkPlan plan = small_network(23);
   plan.outlier_months = {(20 - 1) * 12 + 7};  // July of year index 20 in station 1
   netgen::write_network(plan);
   netgen::write_attab();
@@ -346,7 +346,7 @@ TEST(DailytempEndToEnd, RunsAreReproducible) {
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     test::ScratchDir dir;
-    netgen::NetworkSpec plan = small_network(29);
+    netgen::NetworkPlan plan = small_network(29);
     plan.station_count = 30;
     plan.year_count = 60;
     plan.steps = {{4, 18, 3, 1.0f}, {12, 40, 8, -1.2f}, {20, 30, 1, 0.8f}};
@@ -379,7 +379,7 @@ TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
     test::ScratchDir dir;
-    const netgen::NetworkSpec plan = small_network(31);
+    const netgen::NetworkPlan plan = small_network(31);
     netgen::write_network(plan);
     netgen::write_attab();
     test::write_file("etest01t.txt", std::string(200000, 'x'));  // an older result file

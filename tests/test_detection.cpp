@@ -16,14 +16,14 @@ namespace {
 
 using test::RecordedWindow;
 
-struct SectionSpec {
+struct SectionPlan {
   int first, last;
 };
 
 struct MainWindowCase {
   const char* name;
   int homog_start, homog_end;
-  std::vector<SectionSpec> sections;
+  std::vector<SectionPlan> sections;
   std::vector<int> planned;
   std::vector<RecordedWindow> windows;
   std::vector<int> list;  // slots 0..n+1
@@ -57,7 +57,7 @@ TEST(MainDetection, WindowsInTheHomogenisedPeriod) {
   for (const MainWindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(1, 60);
-    for (const SectionSpec& plan : c.sections) {
+    for (const SectionPlan& plan : c.sections) {
       const int g = net.add_section(1, plan.first, plan.last);
       net.set(1, g, 13, [](int y) { return static_cast<float>(y); });
     }
@@ -258,7 +258,7 @@ void level_refinement(const IntVector& count, const IntTable& list, IntTable& po
 
 struct PlacementCase {
   const char* name;
-  std::vector<SectionSpec> sections;
+  std::vector<SectionPlan> sections;
   std::vector<int> steps;  // per section: window position of its step after year yb - 1 (0: none)
   int yb;
   int expected;  // break_position

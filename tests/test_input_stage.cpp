@@ -34,8 +34,8 @@ constexpr int kOutlierMonth = 2;
 // at 29, stations 3 and 7 hold only the last 8 years (no applicable period),
 // stations 4 and 8 all 50. Station 4 stands 1.5 degrees higher from April of
 // year index 20 to March of 21, station 8 2.5 degrees from June to August of 30.
-netgen::NetworkSpec test_network() {
-  netgen::NetworkSpec network;
+netgen::NetworkPlan test_network() {
+  netgen::NetworkPlan network;
   network.network_name = "instg";
   network.station_count = kStations;
   network.start_year = kStartYear;

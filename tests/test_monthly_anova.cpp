@@ -33,7 +33,7 @@ struct MonthlyStep {
   float amplitude;  // later minus earlier amplitude (times the seasonal profile)
 };
 
-struct MonthlySpec {
+struct MonthlyPlan {
   int period_start, period_end, homog_start, homog_end;  // homog_end 0: not homogenised
   std::vector<MonthlyStep> steps;
 };
@@ -56,7 +56,7 @@ struct MonthlyNetwork {
   SeasonalTables seasonal = build_seasonal_tables();
   RealVector table = significance_table();
 
-  MonthlyNetwork(int years, const std::vector<MonthlySpec>& specs, float noise_sd, std::uint32_t seed)
+  MonthlyNetwork(int years, const std::vector<MonthlyPlan>& specs, float noise_sd, std::uint32_t seed)
       : station_count(static_cast<int>(specs.size())), year_count(years), network_end(years) {
     const int n = station_count;
     period_start.reset(dim(n));
@@ -76,7 +76,7 @@ struct MonthlyNetwork {
     for (int y = 1; y <= years; ++y)
       for (int m = 1; m <= 12; ++m) climate(y, m) = 0.7f * std::sin(0.5f * static_cast<float>(y + m)) + noise(0.6f);
     for (int s = 1; s <= n; ++s) {
-      const MonthlySpec& sp = specs[s - 1];
+      const MonthlyPlan& sp = specs[s - 1];
       period_start(s) = sp.period_start;
       period_end(s) = sp.period_end;
       homog_start(s) = sp.homog_end == 0 ? years : sp.homog_start;
@@ -219,13 +219,13 @@ Array<float, 3> reference_level_correction(const MonthlyNetwork& net) {
 
 // Ten stations over 60 years, breaks at several months with level and
 // amplitude steps of about 1, stations starting and ending at other years.
-std::vector<MonthlySpec> planted_specs() {
-  std::vector<MonthlySpec> specs;
+std::vector<MonthlyPlan> planted_specs() {
+  std::vector<MonthlyPlan> specs;
   for (int s = 1; s <= 10; ++s) {
     const float sign = s % 2 ? 1.0f : -1.0f;
-    MonthlySpec sp{1, 60, 1, 60, {}};
-    if (s == 3) sp = MonthlySpec{1, 60, 8, 60, {}};
-    if (s == 6) sp = MonthlySpec{1, 60, 1, 52, {}};
+    MonthlyPlan sp{1, 60, 1, 60, {}};
+    if (s == 3) sp = MonthlyPlan{1, 60, 8, 60, {}};
+    if (s == 6) sp = MonthlyPlan{1, 60, 1, 52, {}};
     sp.steps.push_back({18 + 2 * s, 1 + (5 * s) % 12, 0.9f * sign, -1.0f * sign});
     if (s % 3 == 0) sp.steps.push_back({40, 6, -0.8f * sign, 0.0f});
     if (s % 4 == 0) sp.steps.push_back({47, 12, 0.0f, 1.0f});
@@ -346,9 +346,9 @@ TEST(MonthlyAnova, PlantedStepsAreRemovedAndTheJumpsHaveTheirSizes) {
 }
 
 // Station 2 has a large step, station 3 a tiny one.
-std::vector<MonthlySpec> test_specs(bool with_tiny) {
-  std::vector<MonthlySpec> specs;
-  for (int s = 1; s <= 6; ++s) specs.push_back(MonthlySpec{1, 50, 1, 50, {}});
+std::vector<MonthlyPlan> test_specs(bool with_tiny) {
+  std::vector<MonthlyPlan> specs;
+  for (int s = 1; s <= 6; ++s) specs.push_back(MonthlyPlan{1, 50, 1, 50, {}});
   specs[1].steps = {{25, 7, 1.0f, 1.0f}};
   if (with_tiny) specs[2].steps = {{30, 3, 0.02f, 0.0f}};
   specs[4].steps = {{20, 12, -1.0f, 0.5f}};
@@ -648,11 +648,11 @@ TEST(MonthlyExtension, WalkOfTheYearBeforeThePeriod) {
 // year 6, its homogenised years in 11, and year 5 has missing months; station
 // 7 is not homogenised but walked; station 8 has no applicable period.
 TEST(MonthlyAnova, BackwardExtensionOfLevelAndAmplitude) {
-  std::vector<MonthlySpec> specs;
-  for (int s = 1; s <= 6; ++s) specs.push_back(MonthlySpec{1, 60, 1, 60, {{15 + 5 * s, 6, 0.3f, -0.2f}}});
-  specs[0] = MonthlySpec{6, 60, 11, 60, {{45, 6, 1.0f, 1.5f}}};
-  specs.push_back(MonthlySpec{3, 60, 0, 0, {}});
-  specs.push_back(MonthlySpec{60, 0, 0, 0, {}});
+  std::vector<MonthlyPlan> specs;
+  for (int s = 1; s <= 6; ++s) specs.push_back(MonthlyPlan{1, 60, 1, 60, {{15 + 5 * s, 6, 0.3f, -0.2f}}});
+  specs[0] = MonthlyPlan{6, 60, 11, 60, {{45, 6, 1.0f, 1.5f}}};
+  specs.push_back(MonthlyPlan{3, 60, 0, 0, {}});
+  specs.push_back(MonthlyPlan{60, 0, 0, 0, {}});
   MonthlyNetwork net(60, specs, 0.2f, 13);
   for (int m : {12, 10, 9, 8}) {
     net.flags(1, 5, m) = 9;

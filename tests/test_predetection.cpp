@@ -21,7 +21,7 @@ namespace {
 
 using test::RecordedWindow;
 
-struct SectionSpec {
+struct SectionPlan {
   int first, last;
   float weight = 2.0f;
 };
@@ -29,7 +29,7 @@ struct SectionSpec {
 struct WindowCase {
   const char* name;
   int years;
-  std::vector<SectionSpec> sections;
+  std::vector<SectionPlan> sections;
   std::vector<int> planned;  // years the segmentation breaks at when it can
   std::vector<RecordedWindow> windows;
   std::vector<int> list;            // slots 0..n+1
@@ -84,7 +84,7 @@ TEST(Predetection, WindowsAndInsertion) {
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(2, c.years);
-    for (const SectionSpec& plan : c.sections) {
+    for (const SectionPlan& plan : c.sections) {
       const int g = net.add_section(2, plan.first, plan.last, plan.weight);
       net.set(2, g, 13, [](int y) { return static_cast<float>(y); });
     }
@@ -130,7 +130,7 @@ TEST(Predetection, SectionPenalty) {
 // single break is the one after year 13 (its shift (14 x 1.5 + 13 x 0.5) / 27).
 struct StepCase {
   const char* name;
-  std::vector<SectionSpec> sections;
+  std::vector<SectionPlan> sections;
   float exponent;
   std::vector<int> breaks;
   std::vector<float> sizes;
@@ -148,7 +148,7 @@ TEST(Predetection, SectionWeightAndThePenalty) {
     SCOPED_TRACE(c.name);
     test::SectionNet net(1, 40);
     test::Noise noise(11);
-    for (const SectionSpec& plan : c.sections) {
+    for (const SectionPlan& plan : c.sections) {
       const int g = net.add_section(1, plan.first, plan.last, plan.weight);
       net.set(1, g, 13, [&](int y) { return (y > 13 ? 1.5f : 0.0f) - (y > 27 ? 1.0f : 0.0f) + noise(0.05f); });
       net.set(1, g, 14, [&](int) { return noise(0.05f); });
@@ -224,9 +224,9 @@ TEST(Predetection, PlantedStepsSurviveTheReduction) {
     };
     // Station 3 has a second, longer section: its later years are examined in
     // a window widened back into the first section's years.
-    const std::vector<SectionSpec> sections =
-        s == 3 ? std::vector<SectionSpec>{{1, 45, 3.0f}, {1, Y, 2.5f}} : std::vector<SectionSpec>{{1, Y, 3.0f}};
-    for (const SectionSpec& plan : sections) {
+    const std::vector<SectionPlan> sections =
+        s == 3 ? std::vector<SectionPlan>{{1, 45, 3.0f}, {1, Y, 2.5f}} : std::vector<SectionPlan>{{1, Y, 3.0f}};
+    for (const SectionPlan& plan : sections) {
       const int g = net.add_section(s, plan.first, plan.last, plan.weight);
       net.set(s, g, 13, [&](int y) { return level(y) + noise(kNoise); });
       net.set(s, g, 14, [&](int) { return noise(0.3f * 2.236068f); });

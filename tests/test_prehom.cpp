@@ -465,7 +465,7 @@ TEST(Prehom, PoorlyCoveredStretchCutsOffTheEarlyYears) {
 
 // The inputs the way the pipeline makes them: station files of a generated
 // network read and prepared by the input stage of dailytemp.
-void prepare_generated(Prehom& p, const netgen::NetworkSpec& plan) {
+void prepare_generated(Prehom& p, const netgen::NetworkPlan& plan) {
   netgen::write_network(plan);
   p.network_name = plan.network_name;
   p.year_offset = plan.start_year - 1;
@@ -485,7 +485,7 @@ class PrehomGenerated : public ::testing::TestWithParam<int> {};
 // and two outlier months (+8) in station 1.
 TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
   test::ScratchDir dir;
-  netgen::NetworkSpec plan;
+  netgen::NetworkPlan plan;
   plan.network_name = "gnet1";
   plan.station_count = 10;
   plan.start_year = 1951;
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(OutlierFiltering, PrehomGenerated, ::testing::Values(0,
 // prehom1 returns.
 TEST(Prehom, ListingOfAGeneratedNetwork) {
   test::ScratchDir dir;
-  netgen::NetworkSpec plan;
+  netgen::NetworkPlan plan;
   plan.network_name = "gnet2";
   plan.station_count = 8;
   plan.start_year = 1921;

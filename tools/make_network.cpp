@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  homog::netgen::NetworkSpec plan;
+  homog::netgen::NetworkPlan plan;
   plan.network_name = argv[1];
   plan.station_count = std::atoi(argv[2]);
   plan.start_year = std::atoi(argv[3]);

@@ -104,7 +104,7 @@ void write_attab() {
   out << attab_text();
 }
 
-void write_network(const NetworkSpec& plan) {
+void write_network(const NetworkPlan& plan) {
   const int S = plan.station_count, Y = plan.year_count;
   Normal rng(plan.seed);
   // The regional signal: a daily AR(1) anomaly shared by all stations.

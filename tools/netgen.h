@@ -16,7 +16,7 @@ struct Step {
   float size;      // added to every value after the step
 };
 
-struct NetworkSpec {
+struct NetworkPlan {
   std::string network_name = "exnet";
   int station_count = 10;
   int start_year = 1961;
@@ -34,7 +34,7 @@ struct NetworkSpec {
 };
 
 // Writes the station files into the working directory.
-void write_network(const NetworkSpec& plan);
+void write_network(const NetworkPlan& plan);
 // Writes an "attab.dat": record i holds 1 / t(0.975, i) in F7.3.
 void write_attab();
 // The text of that table.
