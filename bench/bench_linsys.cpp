@@ -42,6 +42,8 @@ void BM_linsys(benchmark::State& state) {
 
 BENCHMARK(BM_linsys)
     ->ArgNames({"E", "D", "threads"})
+    ->ArgsProduct({{200}, {100, 180, 300, 500, 800}, {1, 2, 4, 8}})
+    ->ArgsProduct({{400, 800, 1200, 1600, 2400, 3200}, {0}, {1, 2, 4, 8}})
     ->ArgsProduct({{1200}, {300}, {1, 8}})
     ->ArgsProduct({{2400}, {1100, 3000, 7200}, {1, 8}})
     ->ArgsProduct({{2000}, {0}, {1, 8}})
