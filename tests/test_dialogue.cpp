@@ -219,6 +219,31 @@ TEST(Dialogue, EndOfInputAborts) {
   EXPECT_FALSE(test::file_exists("Control message.txt"));
 }
 
+TEST(Dialogue, NetworkCountsOfTheScreening) {
+  // The count questions with up to 800 stations: each bound refused one
+  // beyond it, accepted at it.
+  struct Case {
+    const char* input;
+    int station_count, start_year, year_count;
+    std::size_t station_asks;
+  };
+  const Case cases[] = {
+      {"3\n801\n800\n1099\n2011\n1100\n9\n201\n10\n", 800, 1100, 10, 3},
+      {"4\n2010\n200\n", 4, 2010, 200, 1},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    Console console(in, out);
+    NetworkAnswers a;
+    ASSERT_EQ(test::run_until_end([&] { ask_network_counts(console, a, 800); }), -1) << c.input;
+    EXPECT_EQ(a.station_count, c.station_count) << c.input;
+    EXPECT_EQ(a.start_year, c.start_year) << c.input;
+    EXPECT_EQ(a.year_count, c.year_count) << c.input;
+    EXPECT_EQ(count_lines(out.str(), "  number of stations: "), c.station_asks) << c.input;
+  }
+}
+
 // ------------------------------------------------ the monthly temperature form
 
 TEST(MonthlyTemperatureDialogue, DefaultPackageTranscript) {
