@@ -658,21 +658,23 @@ class Elimination {
           for (int l = 0; l < nr; ++l) dst[k * nr + l] = l < width ? src[l] : 0.0f;
         }
       }
-      // A part is a block of rows over all columns, kNc columns at a time so
-      // that their packed pivot rows stay in the core's cache.
+      // A part is a block of rows by kNc columns, whose packed pivot rows stay
+      // in the core's cache; the parts of one block of rows follow each other.
       constexpr int kRowsPerPart = 48;
-      const int parts = (ic + kRowsPerPart - 1) / kRowsPerPart;
+      const int column_blocks = (jc + kNc - 1) / kNc;
+      const int parts = (ic + kRowsPerPart - 1) / kRowsPerPart * column_blocks;
       auto part = [&](int q) {
-        const int i0 = is + q * kRowsPerPart;
+        const int i0 = is + q / column_blocks * kRowsPerPart;
+        const int j0 = q % column_blocks * kNc;
         const int count = std::min(kRowsPerPart, is + ic - i0);
         float* c_rows[kRowsPerPart];
         const float* l_rows[kRowsPerPart];
-        for (int r = 0; r < count; ++r) l_rows[r] = rows_[i0 + r] + k0;
-        for (int j0 = 0; j0 < jc; j0 += kNc) {
-          for (int r = 0; r < count; ++r) c_rows[r] = rows_[i0 + r] + js + j0;
-          const float* block = packed_.data() + static_cast<std::size_t>(j0 / nr) * nr * kb;
-          kern.update(c_rows, l_rows, count, block, kb, std::min(kNc, jc - j0));
+        for (int r = 0; r < count; ++r) {
+          l_rows[r] = rows_[i0 + r] + k0;
+          c_rows[r] = rows_[i0 + r] + js + j0;
         }
+        const float* block = packed_.data() + static_cast<std::size_t>(j0 / nr) * nr * kb;
+        kern.update(c_rows, l_rows, count, block, kb, std::min(kNc, jc - j0));
       };
       run(parts, static_cast<std::int64_t>(ic) * kb * jc, part);
     }
