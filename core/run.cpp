@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include "check.h"
 
@@ -17,7 +18,7 @@ void check_failure(const char* condition, const char* file, int line) {
 
 void end_run(int status) { throw RunEnd{status}; }
 
-int run_program(void (*body)()) {
+int run_program(const std::function<void()>& body) {
   try {
     body();
   } catch (const RunEnd& end) {
@@ -33,7 +34,7 @@ int run_program(void (*body)()) {
 
 namespace {
 
-OpenObserver g_open_observer = nullptr;
+OpenObserver g_open_observer;
 
 void check_plain_name(std::string_view name) {
   // Names are made from the dialogue's network name and station numbers; the
@@ -49,7 +50,7 @@ void observe(std::string_view name, OpenMode mode) {
 
 }  // namespace
 
-void set_open_observer(OpenObserver observer) { g_open_observer = observer; }
+void set_open_observer(OpenObserver observer) { g_open_observer = std::move(observer); }
 
 std::ifstream open_input(std::string_view name) {
   observe(name, OpenMode::read);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -28,7 +29,7 @@ struct RunEnd {
 [[noreturn]] void end_run(int status);
 
 // Runs a program body and returns the exit status of the way it ended.
-int run_program(void (*body)());
+int run_program(const std::function<void()>& body);
 
 // ---------------------------------------------------------------------- files
 
@@ -42,7 +43,7 @@ std::ofstream open_output(std::string_view name);
 std::ofstream open_append(std::string_view name);
 
 // Test hook: called with the name and mode of every open.
-using OpenObserver = void (*)(std::string_view name, OpenMode mode);
+using OpenObserver = std::function<void(std::string_view name, OpenMode mode)>;
 void set_open_observer(OpenObserver observer);
 
 // ------------------------------------------------------------------- messages
