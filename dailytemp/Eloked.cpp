@@ -14,8 +14,7 @@ void eloked(int station_count, int year_count, std::string_view network_name, In
     period_end(s) = 0;
     station_quality(s) = 10;
     {
-      DailyStationFile file(network_name, s, year_offset, " Unexpected EOF in series: ",
-                            " Error when the input file is read");
+      DailyStationFile file(network_name, s, year_offset, kDailyInputMessages, kDailyTemperatureRule);
       file.read_name(station_names(s));
       for (int y = 1; y <= year_count; ++y) {
         for (int m = 1; m <= 12; ++m) {

@@ -4,12 +4,16 @@
 
 namespace homog {
 
+namespace {
+constexpr DailyFileMessages kBesideMonthlyMessages{" Unexpected EOF in daily series: ",
+                                                   " Error when daily data is read"};
+}  // namespace
+
 void eloked1(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
              const IntVector& period_end, DailyTable& daily_series, MonthFlags& day_completeness,
              const StationNames& station_names, const IntTable& days_in_month, int year_offset) {
   for (int s = 1; s <= station_count; ++s) {
-    DailyStationFile file(network_name, s, year_offset, " Unexpected EOF in daily series: ",
-                          " Error when daily data is read");
+    DailyStationFile file(network_name, s, year_offset, kBesideMonthlyMessages, kDailyTemperatureRule);
     StationName name;
     file.read_name(name);
     if (name != station_names(s)) file.error(0, 0);  // not the monthly file's station

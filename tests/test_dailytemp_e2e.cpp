@@ -680,5 +680,101 @@ TEST(DailytempFailedRuns, FullDiskInTheBreakListNamesItsStation) {
   }
 }
 
+// The files of the working directory with their contents, but for the
+// harness's own.
+std::map<std::string, std::string> directory_contents() {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : files_here())
+    if (name != "dialogue.in" && name != "console.out" && name != "console.err") contents[name] = read_file(name);
+  return contents;
+}
+
+// The text with item `item` (0 the first) of line `line` (0 the first)
+// replaced by `value`.
+std::string with_item(const std::string& text, int line, int item, const std::string& value) {
+  std::vector<std::string> lines = lines_of(text);
+  std::istringstream in(lines.at(line));
+  std::vector<std::string> items;
+  for (std::string i; in >> i;) items.push_back(i);
+  items.at(item) = value;
+  std::string joined;
+  for (const std::string& i : items) joined += (joined.empty() ? "" : " ") + i;
+  lines[line] = joined;
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(DailytempFailedRuns, UnreadableItemsStopTheRunBeforeAnyResult) {
+  // Station 2's monthly or daily file with one item changed (year index 11,
+  // March; in the daily file its 5th day) or with text after its last record.
+  struct Case {
+    const char* name;
+    bool monthly_input;
+    bool daily_file;  // the item is in the daily file (with monthly input: read beside it)
+    const char* value;  // the item put in place of the value, or appended when `after_end`
+    bool after_end;
+    const char* message;  // empty: the value is readable and the run completes
+  };
+  const std::string monthly_error = "  Error when the input file is readetest02.txt 2 ";
+  const std::string daily_error = "  Error when the input file is readetest02d.txt 2 ";
+  const std::string beside_error = "  Error when daily data is readetest02d.txt 2 ";
+  const std::vector<Case> cases = [&] {
+    std::vector<Case> c;
+    for (const char* v : {"1e30", "1e5", "-1e5", "100000.", "nan", "inf", "-Infinity", "'x"}) {
+      c.push_back({v, true, false, v, false, "11\n"});
+      c.push_back({v, false, true, v, false, "11 3\n"});
+      c.push_back({v, true, true, v, false, "11 3\n"});
+    }
+    for (const char* v : {"'", "'abc", "1e30"}) {
+      c.push_back({v, true, false, v, true, "41\n"});
+      c.push_back({v, false, true, v, true, "41 13\n"});
+    }
+    for (const char* v : {"99999.9", "-99999.9"}) {
+      c.push_back({v, true, false, v, false, ""});
+      c.push_back({v, false, true, v, false, ""});
+    }
+    return c;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.daily_file ? " in the daily file" : " in the monthly file") +
+                 (c.after_end ? " after the end" : "") + (c.monthly_input ? ", monthly input" : ", daily input"));
+    test::ScratchDir dir;
+    const netgen::NetworkPlan plan = small_network(37);
+    netgen::write_network(plan);
+    netgen::write_attab();
+    test::write_file("Control message.txt", "an earlier run\n");
+    const std::string file = station_file_name("etest", 2, c.daily_file ? "d" : "");
+    const std::string text = read_file(file);
+    const int line = c.daily_file ? 1 + 10 * 12 + 2 : 11;
+    const int item = c.daily_file ? 2 + 4 : 1 + 2;
+    test::write_file(file, c.after_end ? text + c.value + "\n" : with_item(text, line, item, c.value));
+    const auto before = directory_contents();
+    Options o;
+    o.monthly_input = c.monthly_input;
+    o.all_items = true;
+    o.one_column = true;
+    const int status = run_dailytemp(answers_for(plan, o));
+    if (*c.message == '\0') {
+      ASSERT_EQ(status, 0) << read_file("Error message.txt");
+      EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n etest homogenisation has been completed.\n");
+      for (const auto& [name, contents] : directory_contents()) EXPECT_FALSE(holds_nan_or_inf(contents)) << name;
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    const std::string& prefix = !c.daily_file ? monthly_error : c.monthly_input ? beside_error : daily_error;
+    EXPECT_EQ(read_file("Error message.txt"), prefix + c.message);
+    // Nothing else changed: no result file, the control messages as they were.
+    auto after = directory_contents();
+    after.erase("Error message.txt");
+    std::set<std::string> changed;
+    for (const auto& [name, contents] : after)
+      if (!before.count(name) || before.at(name) != contents) changed.insert(name);
+    for (const auto& [name, contents] : before)
+      if (!after.count(name)) changed.insert(name);
+    EXPECT_EQ(changed, std::set<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace homog
