@@ -57,11 +57,11 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
         year_visit[y] = 1;
         for (int m = 1; m <= 12; ++m) {
           int& flag = month_flags(s, y, m);
-          if (flag > 8) continue;
-          flag = 2;
+          if (flag > kFlagOutlier) continue;
+          flag = kFlagAccepted;
           const float x = relative_series(s, g, y, m);
           if (std::fabs(x - centre) > limit) {
-            flag = 8;
+            flag = kFlagOutlier;
             mark[(y - 1) * 12 + m] = x < 0.0f ? -kOutlier : kOutlier;
           }
         }

@@ -7,7 +7,7 @@ namespace homog {
 
 namespace {
 
-const char* const kItemPrompts[9] = {
+const char* const kItemPrompts[kItemSlots + 1] = {
     nullptr,
     " spatial correlations? Y/N",
     " homogen. monthly series (hms) without gap filling ? Y/N",
@@ -52,14 +52,14 @@ void startup_dialogue(Console& console, DialogueAnswers& a) {
   // Output package, until the list is confirmed.
   for (;;) {
     if (ask_yes_no(console, " Would you prefer default output-package ? (Y/N)") == 'Y') {
-      for (int slot = 1; slot <= 8; ++slot) a.output_items[slot] = 0;
-      a.output_items[1] = a.output_items[3] = a.output_items[6] = 1;
+      for (int slot = 1; slot <= kItemSlots; ++slot) a.output_items[slot] = 0;
+      a.output_items[kItemCorrelations] = a.output_items[kItemFilled] = a.output_items[kItemDailyInterpolated] = 1;
       break;
     }
-    for (int slot = 1; slot <= 8; ++slot) a.output_items[slot] = -1;
+    for (int slot = 1; slot <= kItemSlots; ++slot) a.output_items[slot] = -1;
     say(console, " Output items:");
     say(console, " list of breaks: Y");
-    for (int slot = 1; slot <= 8; ++slot)
+    for (int slot = 1; slot <= kItemSlots; ++slot)
       a.output_items[slot] = ask_yes_no(console, kItemPrompts[slot]) == 'Y' ? 1 : 0;
     if (ask_yes_no(console, " Output-list OK ? Y/N") == 'Y') break;
   }

@@ -20,7 +20,7 @@ struct DialogueAnswers {
   int year_count = 0;
   int monthly_input = 0;       // 1 the user gives monthly files
   int outlier_filtering = 0;   // 1 on
-  int output_items[9] = {};    // slots 1..8: 1 write, 0 not
+  int output_items[kItemSlots + 1] = {};  // slots 1..8: 1 write, 0 not, -1 not answered
   int one_column_output = 0;   // 1 also the one-column files
 };
 
@@ -77,6 +77,35 @@ void prepar1d(int station_count, int year_count, std::string_view network_name, 
               RealTable& monthly_means, const SeasonalTables* seasonal, const Tuning& tuning,
               StationNames& station_names, const IntTable& days_in_month, int year_offset, int monthly_input,
               int outlier_filtering);
+
+// ------------------------------------------------------------ pipeline
+
+// What the processing stage leaves for the daily adjustment and the output:
+// the homogenised periods, the final working lists with the level and
+// amplitude jumps of their breaks, the corrections per station, year and
+// month, and the anova_mode of the last pass.
+struct NetworkCorrection {
+  IntVector homog_start, homog_end;
+  WorkingBreaks breaks;
+  Array<float, 3> level_correction, amplitude_correction;
+  RealTable level_jump, amplitude_jump;
+  int anova_mode = 0;
+  NetworkCorrection(int station_count, int year_count);
+};
+
+// From the input stage's series to the end of the final correction loop: the
+// raw anomaly files (output item 8), prehom1, relati3 and homogfo, the first
+// merge, the first correction, seconde, the second merge, intpt3 and the
+// final loop of anova1 and anova2 with kivesz. first_filled_series becomes
+// level_corrected_series, final_filled_series prehom_filled_series.
+void temperature_pipeline(int station_count, int year_count, std::string_view network_name,
+                          IntVector& station_quality, const IntVector& period_start, const IntVector& period_end,
+                          const StationYearTable& monthly_series, StationYearTable& first_filled_series,
+                          StationYearTable& final_filled_series, StationYearTable& anova_input_series,
+                          StationYearTable& homogenised_series, MonthFlags& month_flags,
+                          const SeasonalTables& seasonal, const Tuning& tuning, const RealVector& significance_table,
+                          const StationNames& station_names, int year_offset, int outlier_filtering,
+                          const int* output_items, NetworkCorrection& correction);
 
 // --------------------------------------------------- daily adjustment
 
