@@ -97,8 +97,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
     break_list << '\n';
     check(static_cast<bool>(break_list));
 
-    // Monthly files s, t, h and the indicators i; the indicators show the
-    // codes of months outside the period less 10 (10 as 0, 11 as 1).
+    // Monthly files s, t, h and the indicators i (codes from 10 on less 10).
     const int monthly_slots[4] = {kItemUnfilled, kItemFilled, kItemFilledTreated, kItemIndicators};
     const char* const letters[4] = {"s", "t", "h", "i"};
     std::ofstream files[4];

@@ -83,14 +83,15 @@ void prepar1d(int station_count, int year_count, std::string_view network_name, 
 // What the processing stage leaves for the daily adjustment and the output:
 // the homogenised periods, the final working lists with the level and
 // amplitude jumps of their breaks, the corrections per station, year and
-// month, and the anova_mode of the last pass.
+// month, and the anova_mode of the last pass. The pipeline sizes them to the
+// network; all but the periods after the leave-one-out table is gone, so that
+// they do not add to the peak of the pre-homogenisation.
 struct NetworkCorrection {
   IntVector homog_start, homog_end;
   WorkingBreaks breaks;
-  Array<float, 3> level_correction, amplitude_correction;
-  RealTable level_jump, amplitude_jump;
+  Array<float, 3> level_correction, amplitude_correction;  // (station, year, month)
+  RealTable level_jump, amplitude_jump;                     // (station, break)
   int anova_mode = 0;
-  NetworkCorrection(int station_count, int year_count);
 };
 
 // From the input stage's series to the end of the final correction loop: the

@@ -42,7 +42,7 @@ void dailytemp_main() {
   IntVector station_quality(dim(S)), period_start(dim(S)), period_end(dim(S));
   MonthFlags month_flags(dim(S), dim(Y), dim(12));
   RealTable monthly_means(dim(S), dim(12));
-  NetworkCorrection correction(S, Y);
+  NetworkCorrection correction;
 
   prepar1d(S, Y, network_name, station_quality, period_start, period_end, daily_series, filled_daily_series,
            monthly_series, first_filled_series, final_filled_series, month_flags, monthly_means, &seasonal, tuning,

@@ -14,15 +14,6 @@
 
 namespace homog {
 
-NetworkCorrection::NetworkCorrection(int S, int Y)
-    : homog_start(dim(S)),
-      homog_end(dim(S)),
-      breaks(S),
-      level_correction(dim(S), dim(Y), dim(12)),
-      amplitude_correction(dim(S), dim(Y), dim(12)),
-      level_jump(dim(S), dim(kBreakSlots)),
-      amplitude_jump(dim(S), dim(kBreakSlots)) {}
-
 void temperature_pipeline(int station_count, int year_count, std::string_view network_name,
                           IntVector& station_quality, const IntVector& period_start, const IntVector& period_end,
                           const StationYearTable& monthly_series, StationYearTable& first_filled_series,
@@ -40,6 +31,8 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
   StationYearTable& level_corrected_series = first_filled_series;  // from the first monthly correction on
   StationYearTable& prehom_filled_series = final_filled_series;    // from the pre-homogenisation on
 
+  homog_start.reset(dim(S));
+  homog_end.reset(dim(S));
   if (output_items[kItemAnomalies] == 1)
     anomaly_files(S, Y, network_name, AnomalyKind::raw, first_filled_series, month_flags, homog_start, homog_end,
                   station_names, year_offset);
@@ -71,6 +64,7 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
   anova_mode = kAnovaFirstPass;
   IntVector detected_break_count(dim(S));
   IntTable detected_break_priority(dim(S), dim(kBreakSlots));
+  breaks.reset(S);
   homogfo(S, detected_break_count, homog_start, homog_end, breaks.break_position, sections, relative_series,
           breaks.break_size, breaks.break_section, seasonal.seasonal_profile, tuning.month_search_width,
           tuning.detection_window, tuning.contrast_scale, tuning.penalty_factor);
@@ -78,6 +72,10 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
               detected_break_priority, breaks, tuning);
 
   // First correction.
+  correction.level_correction.reset(dim(S), dim(Y), dim(12));
+  correction.amplitude_correction.reset(dim(S), dim(Y), dim(12));
+  correction.level_jump.reset(dim(S), dim(kBreakSlots));
+  correction.amplitude_jump.reset(dim(S), dim(kBreakSlots));
   SectionSeries level_corrected_relative_series(S, Y, kElements);
   SectionSeries homogenised_relative_series(S, Y, kElements);
   for (int s = 1; s <= S; ++s) {
