@@ -70,7 +70,8 @@ void anova2(int station_count, int year_count, int network_start, int network_en
             anova_mode = kAnovaFailed;
         }
       }
-      if (anova_mode != kAnovaFailed) model.write_correction(model.first_segment(s) + slot - 1, amplitude_correction, kAllMonths);
+      if (anova_mode != kAnovaFailed)
+        model.write_correction(model.first_segment(s) + slot - 1, amplitude_correction, kAllMonths);
     }
   }
   if (anova_mode == kAnovaFailed) return;

@@ -1,6 +1,6 @@
 // The codes that travel in the data: month flags, the modes of the monthly
-// ANOVA passes, break priorities and the output-item slots of the temperature
-// programs.
+// ANOVA passes and of the outlier filtering, break priorities and the
+// output-item slots of the temperature programs.
 #pragma once
 
 namespace homog {
@@ -29,6 +29,12 @@ inline constexpr int kAnovaEvaluation = 3;   // every break tested
 inline constexpr int kAnovaFailed = 4;       // a break failed the joint level and amplitude test;
                                              // also the mode of every re-run after a removal
 inline constexpr int kAnovaLevelFailed = 5;  // a break failed the level-only test
+
+// outlier_mode of the outlier filtering: where the 4-deviation test measures
+// from. The input stage measures from zero, the pre-homogenisation from the
+// section mean.
+inline constexpr int kOutliersFromZero = 1;
+inline constexpr int kOutliersFromMean = 2;
 
 // Break priorities of the merges: of a close pair the smaller number stays,
 // and the network reduction removes the largest number first.

@@ -51,7 +51,7 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
       const float mean = s1 / n;
       const float sd = std::sqrt(s2 / n - mean * mean);  // population deviation, no floor
       const float limit = 4.0f * sd;
-      const float centre = outlier_mode == 1 ? 0.0f : mean;
+      const float centre = outlier_mode == kOutliersFromZero ? 0.0f : mean;
       for (int y = a; y <= b; ++y) {
         if (year_visit[y] == 1) continue;
         year_visit[y] = 1;
@@ -109,7 +109,7 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
           const float mean = sw / count;
           const float sd = std::sqrt(sw2 / count - mean * mean);
           const float limit = 3.5f * sd;
-          month_flags(s, y, m) = std::fabs(window[l] - mean) < limit ? 2 : 8;
+          month_flags(s, y, m) = std::fabs(window[l] - mean) < limit ? kFlagAccepted : kFlagOutlier;
         }
       }
     }

@@ -62,7 +62,8 @@ struct PipelineNet {
   // (year, month) of slots 0..break_count + 1.
   std::vector<std::pair<int, int>> dates(int s) const {
     std::vector<std::pair<int, int>> out;
-    for (int k = 0; k <= breaks.break_count(s) + 1; ++k) out.push_back({breaks.break_year(s, k), breaks.break_month(s, k)});
+    for (int k = 0; k <= breaks.break_count(s) + 1; ++k)
+      out.push_back({breaks.break_year(s, k), breaks.break_month(s, k)});
     return out;
   }
 };
