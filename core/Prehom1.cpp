@@ -16,7 +16,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
              const StationNames& station_names, int year_offset, int outlier_filtering, const int* output_items) {
   const int S = station_count;
   const int Y = year_count;
-  const SectionSearch search = section_search(tuning);
+  const SectionSearch search(tuning);
 
   SectionSeries relative_series(S, Y, kElements);
   AnnualBreaks annual(S);

@@ -52,6 +52,6 @@ inline constexpr int kItemDaily = 5;              // u: homogenised days, no int
 inline constexpr int kItemDailyInterpolated = 6;  // v: homogenised days, missing days interpolated
 inline constexpr int kItemIndicators = 7;         // i: the month flags
 inline constexpr int kItemAnomalies = 8;          // b and f: raw and homogenised anomalies
-inline constexpr int kItemSlots = 8;
+inline constexpr int kItemSlots = 8;              // slots 1..8 of output_items in every program
 
 }  // namespace homog

@@ -70,17 +70,27 @@ void spatr(int station_count, const IntVector& period_start, const IntVector& pe
 
 // ------------------------------------------------------ reference sections
 
+// The constants of the section search, taken from the program's tuning set.
 struct SectionSearch {
-  int span = 9;  // min_period_span
-  float weight_sum_grade4 = 7.0f;
-  float weight_sum_grade2 = 4.0f;
-  float min_reference_r = 0.4f;
-  float coherence_r2 = 1.0f;
-  float coherence_r3 = 0.6f;
-  float coherence_r4 = 0.48f;
-  float coherence_r5 = 0.4f;
+  int span;  // min_period_span
+  float weight_sum_grade4;
+  float weight_sum_grade2;
+  float min_reference_r;
+  float coherence_r2;
+  float coherence_r3;
+  float coherence_r4;
+  float coherence_r5;
+
+  explicit constexpr SectionSearch(const Tuning& tuning = kTemperatureTuning)
+      : span(tuning.min_period_span),
+        weight_sum_grade4(tuning.weight_sum_grade4),
+        weight_sum_grade2(tuning.weight_sum_grade2),
+        min_reference_r(tuning.min_reference_r),
+        coherence_r2(tuning.coherence_r2),
+        coherence_r3(tuning.coherence_r3),
+        coherence_r4(tuning.coherence_r4),
+        coherence_r5(tuning.coherence_r5) {}
 };
-SectionSearch section_search(const Tuning& tuning);
 
 // The reference set of one candidate for one start year.
 void relcik(int station_count, int candidate, IntVector& station_quality, const IntVector& first_year,

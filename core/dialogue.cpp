@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "check.h"
 #include "run.h"
 
 namespace homog {
@@ -70,6 +71,66 @@ std::string ask_network_name(Console& console) {
     if (name[0] == ' ' || name[4] == ' ') continue;
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) continue;
     return name;
+  }
+}
+
+void ask_network_counts(Console& console, NetworkAnswers& a, int max_stations) {
+  a.station_count = ask_int(console, {" number of stations: "}, 4, max_stations);
+  a.start_year = ask_int(console, {" starting year: "}, 1100, 2010);
+  a.year_count = ask_int(console, {" number of years: "}, 10, 200);
+}
+
+void ask_network(Console& console, NetworkAnswers& a) {
+  a.network_name = ask_network_name(console);
+  ask_network_counts(console, a, 99);
+}
+
+void say_network_summary(Console& console, const NetworkAnswers& a) {
+  say(console, " The input: ");
+  say(console, Record() << " network: " << a.network_name);
+  say(console, Record() << " number of stations: " << a.station_count);
+  say(console, Record() << " first year of time series: " << a.start_year);
+  say(console, Record() << " number of year in time series: " << a.year_count);
+}
+
+void say_monthly_data_note(Console& console) {
+  say(console, " This program will calculate monthly data from daily, or ");
+  say(console, " use monthly data that you input");
+}
+
+char ask_monthly_data(Console& console) { return ask_yes_no(console, " Will you input monthly data ? (Y/N)"); }
+
+void say_monthly_data_answer(Console& console, char answer) {
+  say(console, Record() << " own monthly data: " << std::string_view(&answer, 1));
+}
+
+bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[kItemSlots + 1]) {
+  const bool take_default = ask_yes_no(console, " Would you prefer default output-package ? (Y/N)") == 'Y';
+  HOMOG_CHECK(package.slot_count >= 1 && package.slot_count <= 8);
+  for (int slot = 1; slot <= package.slot_count; ++slot) output_items[slot] = take_default ? 0 : -1;
+  if (take_default) {
+    for (int slot : package.default_slots) {
+      HOMOG_CHECK(slot >= 1 && slot <= package.slot_count);
+      output_items[slot] = 1;
+    }
+    return true;
+  }
+  say(console, " Output items:");
+  say(console, " list of breaks: Y");
+  for (const OutputItem& item : package.items) {
+    HOMOG_CHECK(item.slot >= 1 && item.slot <= package.slot_count);
+    output_items[item.slot] = ask_yes_no(console, item.prompt) == 'Y' ? 1 : 0;
+  }
+  return false;
+}
+
+int ask_one_column(Console& console) {
+  for (;;) {
+    say(console, "");
+    say(console, " Do you also need one-column-form output? Y/N");
+    const char c = read_char_answer(console);
+    if (c == 'Y') return 1;
+    if (c == 'N') return 0;
   }
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "codes.h"
 #include "records.h"
 
 namespace homog {
@@ -40,5 +42,62 @@ char ask_yes_no(Console& console, std::string_view prompt);
 // holding "/", "\" or a NUL character, which would open files outside the
 // working directory or under another name.
 std::string ask_network_name(Console& console);
+
+// ------------------------------------------------- the shared questions
+
+// The network and the extent of its series.
+struct NetworkAnswers {
+  std::string network_name;  // 5 characters
+  int station_count = 0;
+  int start_year = 0;
+  int year_count = 0;
+};
+// The count questions: " number of stations: " (4..max_stations),
+// " starting year: " (1100..2010), " number of years: " (10..200).
+void ask_network_counts(Console& console, NetworkAnswers& answers, int max_stations);
+// The network questions of the homogenisation programs: the name, then the
+// counts with at most 99 stations.
+void ask_network(Console& console, NetworkAnswers& answers);
+// The summary records of the network: " The input: " and the four answers.
+void say_network_summary(Console& console, const NetworkAnswers& answers);
+
+// The monthly-data question of the daily programs: the two information
+// records, the question (its answer "Y" or "N"), and the summary line that
+// shows the answer.
+void say_monthly_data_note(Console& console);
+char ask_monthly_data(Console& console);
+void say_monthly_data_answer(Console& console, char answer);
+
+inline constexpr std::string_view kAskInputOk = " Is the input OK ? (Y/N)";
+inline constexpr std::string_view kAskOutputListOk = " Output-list OK ? Y/N";
+
+// An output item: its slot of output_items and its question.
+struct OutputItem {
+  int slot;
+  std::string_view prompt;
+};
+// A program's output package: the slots 1..slot_count it sets, the items asked
+// after "N" in the order asked, and the slots of the default package.
+struct OutputPackage {
+  int slot_count;
+  std::span<const OutputItem> items;
+  std::span<const int> default_slots;
+};
+// The questions of the items that several programs write.
+inline constexpr std::string_view kAskCorrelations = " spatial correlations? Y/N";
+inline constexpr std::string_view kAskUnfilledSeries = " homogen. monthly series (hms) without gap filling ? Y/N";
+inline constexpr std::string_view kAskHomogFilledSeries = " hms with gap filling in the homogenized period ? Y/N";
+inline constexpr std::string_view kAskFilledSeries = " hms with gap filling in the entire treated period ? Y/N";
+inline constexpr std::string_view kAskIndicators = " series of indicator values ? Y/N";
+
+// The package question. "Y": slots 1..slot_count become 0, the default slots
+// 1, and the result is true. "N": the slots become -1 (unanswered), then
+// " Output items:", " list of breaks: Y" (always written) and each item's
+// question, "Y" 1 and "N" 0; the result is false.
+bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[kItemSlots + 1]);
+
+// The one-column question: 1 for "Y", 0 for "N"; any other answer writes the
+// empty record before the question again.
+int ask_one_column(Console& console);
 
 }  // namespace homog

@@ -1,8 +1,6 @@
 // Constant tables and small constructors of the shared tables.
 #include "network.h"
 
-#include "core.h"
-
 namespace homog {
 
 StationName make_station_name(std::string_view text) {
@@ -35,19 +33,6 @@ SeasonalTables build_seasonal_tables() {
     t.seasonality_weight_sum += t.seasonality_weights(m) < 0 ? -t.seasonality_weights(m) : t.seasonality_weights(m);
   }
   return t;
-}
-
-SectionSearch section_search(const Tuning& tuning) {
-  SectionSearch s;
-  s.span = tuning.min_period_span;
-  s.weight_sum_grade4 = tuning.weight_sum_grade4;
-  s.weight_sum_grade2 = tuning.weight_sum_grade2;
-  s.min_reference_r = tuning.min_reference_r;
-  s.coherence_r2 = tuning.coherence_r2;
-  s.coherence_r3 = tuning.coherence_r3;
-  s.coherence_r4 = tuning.coherence_r4;
-  s.coherence_r5 = tuning.coherence_r5;
-  return s;
 }
 
 }  // namespace homog

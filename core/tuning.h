@@ -1,6 +1,7 @@
-// The tuning constants that a main program fixes and passes down. Each program
-// sets its own values; the defaults are those of the mean and maximum
-// temperature programs. Every real is the 32-bit real nearest to the decimal.
+// The tuning constants that a main program fixes and passes down, and the
+// named set of each program family. The member defaults are the set of the
+// mean and maximum temperature programs. Every real is the 32-bit real nearest
+// to the decimal.
 #pragma once
 
 namespace homog {
@@ -49,6 +50,52 @@ struct Tuning {
   float secondary_penalty = 1.8f;
   float secondary_z_threshold = 2.0f;
   float secondary_mean_threshold = 1.4f;
+};
+
+// Mean and maximum temperature (dailytemp, monthlytemp).
+inline constexpr Tuning kTemperatureTuning{};
+
+// Minimum temperature (dailytmin, monthlytmin): one detected series per
+// station, so wider short-term search and stiffer penalties. The seasonal
+// fields (seasonal_fit_min_length, seasonal_balance, contrast_scale,
+// reduction_threshold_2) are not read.
+inline constexpr Tuning kMinimumTemperatureTuning{
+    .ih_search_width = 14,
+    .penalty_factor = 1.4f,
+    .penalty_ceiling = 2.6f,
+    .penalty_drop = 1.3f,
+    .penalty_exponent = 20.0f,
+    .secondary_penalty = 2.0f,
+    .secondary_z_threshold = 2.15f,
+    .secondary_mean_threshold = 1.5f,
+};
+
+// Precipitation (dailyprec, monthlyprec). The programs read the period
+// search, the detection windows, the reference-section constants and the
+// fields set here; the short-term and secondary fields are not read.
+//
+// With a snowy season treated apart: season 1 (the months outside it) is
+// reduced with 3.5 and season 2 with 1.65. contrast_scale depends on the length
+// of the snowy season and is set by precipitation_tuning (seasons.h).
+inline constexpr Tuning kPrecipitationTwoSeasonTuning{
+    .contrast_scale = 0.0f,
+    .penalty_factor = 1.0f,
+    .penalty_ceiling = 2.0f,
+    .penalty_drop = 1.05f,
+    .penalty_exponent = 17.0f,
+    .reduction_threshold_1 = 3.5f,
+    .reduction_threshold_2 = 1.65f,
+};
+// One season for the whole year: one detected series, no contrast and no
+// second reduction.
+inline constexpr Tuning kPrecipitationOneSeasonTuning{
+    .contrast_scale = 0.0f,
+    .penalty_factor = 1.4f,
+    .penalty_ceiling = 2.6f,
+    .penalty_drop = 1.3f,
+    .penalty_exponent = 20.0f,
+    .reduction_threshold_1 = 1.65f,
+    .reduction_threshold_2 = 0.0f,
 };
 
 }  // namespace homog

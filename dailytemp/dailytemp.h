@@ -13,19 +13,55 @@ namespace homog {
 
 // ------------------------------------------------------------- dialogue
 
-struct DialogueAnswers {
-  std::string network_name;  // 5 characters
-  int station_count = 0;
-  int start_year = 0;
-  int year_count = 0;
-  int monthly_input = 0;       // 1 the user gives monthly files
+struct DialogueAnswers : NetworkAnswers {
+  int monthly_input = 0;       // 1 the user gives monthly files (not asked: left as it is)
   int outlier_filtering = 0;   // 1 on
-  int output_items[kItemSlots + 1] = {};  // slots 1..8: 1 write, 0 not, -1 not answered
+  int output_items[kItemSlots + 1] = {};  // slots 1..8: 1 write, 0 not, -1 not asked
   int one_column_output = 0;   // 1 also the one-column files
 };
 
+// What a temperature program asks besides the network, the input check, the
+// outlier question and the one-column question.
+struct StartupForm {
+  // The information records, the monthly-data question and the summary's
+  // " own monthly data: " line.
+  bool monthly_data_question;
+  OutputPackage package;
+};
+
+// The daily programs (dailytemp, dailytmin): monthly-data question, eight
+// items, default package slots 1, 3 and 6.
+inline constexpr OutputItem kDailyTemperatureItems[] = {
+    {kItemCorrelations, kAskCorrelations},
+    {kItemUnfilled, kAskUnfilledSeries},
+    {kItemFilled, kAskHomogFilledSeries},
+    {kItemFilledTreated, kAskFilledSeries},
+    {kItemDaily, " homog. daily series (hds) without interpolations ? Y/N"},
+    {kItemDailyInterpolated, " hds with interpolation for missing daily values ? Y/N"},
+    {kItemIndicators, kAskIndicators},
+    {kItemAnomalies, " raw and homogenized anomaly series (monthly) ? Y/N"},
+};
+inline constexpr int kDailyTemperatureDefaults[] = {kItemCorrelations, kItemFilled, kItemDailyInterpolated};
+inline constexpr StartupForm kDailyTemperatureForm{
+    true, {kItemSlots, kDailyTemperatureItems, kDailyTemperatureDefaults}};
+
+// The monthly programs (monthlytemp, monthlytmin): no monthly-data question,
+// no daily items (slots 5 and 6 stay -1 after "N" and 0 after "Y"), default
+// package slots 1 and 3.
+inline constexpr OutputItem kMonthlyTemperatureItems[] = {
+    {kItemCorrelations, kAskCorrelations},
+    {kItemUnfilled, kAskUnfilledSeries},
+    {kItemFilled, kAskHomogFilledSeries},
+    {kItemFilledTreated, kAskFilledSeries},
+    {kItemIndicators, kAskIndicators},
+    {kItemAnomalies, " raw and homogenized anomaly series ? Y/N"},
+};
+inline constexpr int kMonthlyTemperatureDefaults[] = {kItemCorrelations, kItemFilled};
+inline constexpr StartupForm kMonthlyTemperatureForm{
+    false, {kItemSlots, kMonthlyTemperatureItems, kMonthlyTemperatureDefaults}};
+
 // The console dialogue of the temperature programs.
-void startup_dialogue(Console& console, DialogueAnswers& answers);
+void startup_dialogue(Console& console, DialogueAnswers& answers, const StartupForm& form = kDailyTemperatureForm);
 
 // Mid-month day numbers of January..December and of the next January
 // (nck, entries 1..13), and for day numbers 15..379 the month j with

@@ -22,7 +22,7 @@ void dailytemp_main() {
   RealVector significance_table;
   read_significance_table(significance_table);
   const MidMonthTables mid_month = build_mid_month_tables();
-  const Tuning tuning;
+  const Tuning& tuning = kTemperatureTuning;
   const std::string& network_name = answers.network_name;
   const int* output_items = answers.output_items;
 

@@ -18,7 +18,7 @@ void prepare_series(int station_count, int year_count, IntVector& station_qualit
   SectionSeries relative_series(S, Y, kElements);
   RealVector weights(dim(S));
   ShortBreakList short_breaks(S);
-  const SectionSearch search = section_search(tuning);
+  const SectionSearch search(tuning);
 
   intpt1(S, Y, period_start, period_end, neighbour_index, neighbour_table, monthly_series, first_filled_series,
          month_flags, seasonal);

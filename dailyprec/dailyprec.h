@@ -1,0 +1,65 @@
+// The daily precipitation program: its stages and the pieces that the monthly
+// precipitation program shares.
+#pragma once
+
+#include "dialogue.h"
+
+namespace homog {
+
+// ------------------------------------------------------------- dialogue
+
+struct PrecipitationAnswers : NetworkAnswers {
+  int first_snowy_month = 0;  // 1..12; 13 when there is no snowy season
+  int last_snowy_month = 0;   // 1..12; 14 when there is no snowy season
+  int monthly_input = 0;      // 1 the user gives monthly files (not asked: left as it is)
+  int output_items[kItemSlots + 1] = {};  // slots 1..slot_count: 1 write, 0 not
+  int one_column_output = 0;  // 1 also the one-column files
+};
+
+// Where "N" to " Output-list OK ? Y/N" leads: back to the monthly-data
+// question (then the summary, the input check and the package again), or to
+// the package question alone.
+enum class ListRejected { back_to_monthly_data, back_to_package };
+
+// What a precipitation program asks besides the network, the snowy season, the
+// input check and the one-column question.
+struct PrecipitationForm {
+  // The information records, the monthly-data question and the summary's
+  // " own monthly data: " line.
+  bool monthly_data_question;
+  OutputPackage package;
+  ListRejected list_rejected;
+};
+
+// dailyprec: six items, default package slots 1, 3 and 5.
+inline constexpr OutputItem kDailyPrecipitationItems[] = {
+    {1, kAskCorrelations},
+    {2, kAskUnfilledSeries},
+    {3, kAskHomogFilledSeries},
+    {4, kAskFilledSeries},
+    {5, " homogenised daily series ? Y/N"},
+    {6, kAskIndicators},
+};
+inline constexpr int kDailyPrecipitationDefaults[] = {1, 3, 5};
+inline constexpr PrecipitationForm kDailyPrecipitationForm{
+    true, {6, kDailyPrecipitationItems, kDailyPrecipitationDefaults}, ListRejected::back_to_monthly_data};
+
+// monthlyprec: monthly files only, five items, default package slots 1 and 3.
+inline constexpr OutputItem kMonthlyPrecipitationItems[] = {
+    {1, kAskCorrelations},
+    {2, kAskUnfilledSeries},
+    {3, kAskHomogFilledSeries},
+    {4, kAskFilledSeries},
+    {5, kAskIndicators},
+};
+inline constexpr int kMonthlyPrecipitationDefaults[] = {1, 3};
+inline constexpr PrecipitationForm kMonthlyPrecipitationForm{
+    false, {5, kMonthlyPrecipitationItems, kMonthlyPrecipitationDefaults}, ListRejected::back_to_package};
+
+// The console dialogue of the precipitation programs. The snowy-season answers
+// are kept as typed (0 stored as 13 and 14); derive_seasons (seasons.h) makes
+// the seasons from them.
+void precipitation_dialogue(Console& console, PrecipitationAnswers& answers,
+                            const PrecipitationForm& form = kDailyPrecipitationForm);
+
+}  // namespace homog
