@@ -55,7 +55,7 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
 
   // Removes break j of station s; the closing entry moves down with the list.
   auto remove = [&](int s, int j) {
-    if (policy.on_delete) policy.on_delete(policy.context, s, j);
+    if (policy.on_delete) policy.on_delete(s, j);
     const int n = count(s);
     for (int f = j; f <= n; ++f) position(s, f) = position(s, f + 1);
     for (int f = j; f < n; ++f) {

@@ -1,6 +1,9 @@
 // The annual network model shared by the annual ANOVAs: every station-year of
 // the homogenised periods is a common effect of its year plus the level of the
 // station's segment, the segments being cut at the station's reduced breaks.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include <vector>

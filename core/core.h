@@ -5,6 +5,15 @@
 // (a routine never assumes 100 stations or 14 elements); vectors passed as
 // pointers are 0-based in memory but hold values 1..n in order (values[0] is
 // value 1). All series arithmetic is 32-bit, in the order the algorithms state.
+//
+// Callbacks: a rule, hook or action that a caller passes into a routine of a
+// library header is a std::function. It carries its own context, so no
+// `void*` casts, and these seams are called per station, pair, window or
+// break, never per value, so the indirect call costs nothing measurable. The
+// internal engines (gap_fill.h, segmentation.h, monthly_model.h,
+// relative_values.h) take template parameters instead where they call per
+// value and the call must inline; they are the engines' implementation, not
+// seams between routines.
 #pragma once
 
 #include <functional>
@@ -25,7 +34,7 @@ void atlszor1(const float* values, int n, float& mean, float& sd);
 // Pearson correlation; products receives x(i) * y(i).
 void korrel(const float* x, const float* y, float* products, int n, float& r);
 // The correlation rule of the network correlations (korrel, or the screening form).
-using CorrelationRule = void (*)(const float* x, const float* y, float* products, int n, float& r);
+using CorrelationRule = std::function<void(const float* x, const float* y, float* products, int n, float& r)>;
 // Descending selection sort of reals; order holds 1-based input positions;
 // consumes values.
 void rendez(float* values, float* sorted, int* order, int n);
@@ -56,7 +65,7 @@ float tproba(float length_before, float length_after, float shift, float noise_s
 // at most 3): reference_weights = r^2, difference_corr = r (9.999 undefined).
 void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
             const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
-            RealTable& difference_corr, CorrelationRule correlation = korrel);
+            RealTable& difference_corr, const CorrelationRule& correlation = korrel);
 // Which months enter the correlations of monthly values: flag at most 6 at both
 // stations, or both values at least -99.0 whatever the flags (month_flags is
 // then not read).
@@ -65,7 +74,7 @@ enum class MonthSelection { by_flag, by_value };
 // by decreasing correlation.
 void spatr(int station_count, const IntVector& period_start, const IntVector& period_end,
            const StationYearTable& series, const MonthFlags& month_flags, IntTable& neighbour_index,
-           RealTable& neighbour_corr, CorrelationRule correlation = korrel,
+           RealTable& neighbour_corr, const CorrelationRule& correlation = korrel,
            MonthSelection selection = MonthSelection::by_flag);
 
 // ------------------------------------------------------ reference sections
@@ -148,15 +157,19 @@ float msrgp(const float* values, int n, int k, float penalty, const int* boundar
 void mestdup(const float* x, const float* y, int n, int& break_count, int* break_end, float* shift_x,
              float* shift_y, float penalty);
 // A univariate segmentation with the interface of mestdup for one series.
-using UnivariateSegmentation = void (*)(const float* values, int n, int& break_count, int* break_end,
-                                        float* shift, float penalty);
+using UnivariateSegmentation =
+    std::function<void(const float* values, int n, int& break_count, int* break_end, float* shift, float penalty)>;
 // Univariate optimal segmentation (mestdup for one series, criterion msrgp).
 void optsgmu(const float* values, int n, int& break_count, int* break_end, float* shift, float penalty);
 
 // ------------------------------------- seasonal level fit and segment costs
 
+// Fits z(i) ~ level + amplitude * profile(months[i]): the level on the grid
+// e / 20, e = -64..64, coarse to fine, the amplitude by least squares.
 void szezil(const float* z, const int* months, int n, const RealVector& profile, float& residual, float& level,
             float& amplitude);
+// One pass of szezil's level search over e = low, low + 2^step_power, ..,
+// high; new_low..new_high is the range for the next pass.
 void minker(const float* z, const int* months, int n, const RealVector& profile, float profile_energy,
             int step_power, int low, int high, int& new_low, int& new_high, float& best_residual, int& best_e,
             float& best_amplitude);
@@ -175,7 +188,7 @@ void predet(int year_count, int station, IntVector& covered_start, IntVector& co
             RealTable& annual_break_size_1, RealTable* annual_break_size_2, IntTable& annual_break_section,
             int detection_window, float contrast_scale, float penalty_ceiling, float penalty_drop,
             float penalty_exponent, int column_1 = 13, int column_2 = 14,
-            UnivariateSegmentation univariate = nullptr);
+            const UnivariateSegmentation& univariate = nullptr);
 
 // -------------------------------------------------------------- coverage check
 
@@ -190,6 +203,9 @@ void ieaiez(int station_count, int year_count, IntVector& annual_break_count, In
 
 // --------------------------------------------------- annual break reduction
 
+// Reduced annual lists of one detected column: per station the least
+// significant break goes while its value is at most reduction_threshold, then
+// years in which too many active stations break are thinned.
 void noreduy(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
              int network_end, const IntVector& annual_break_count, const IntTable& annual_break_year,
              const RealTable& break_sizes, const IntTable& annual_break_section, const RealTable& section_noise,
@@ -203,6 +219,7 @@ void anova1ev(int station_count, int year_count, int network_start, int network_
               const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
               RealTable& correction, int element = 13);
+// anova1ev on element 14 (the seasonality index): the annual amplitude correction.
 void anova2ev(int station_count, int year_count, int network_start, int network_end,
               const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
@@ -217,11 +234,16 @@ void corriga(int station_count, int year_count, const IntVector& period_start, c
 
 // --------------------------------------------------------- outlier filtering
 
+// Single-month outliers of the relative series: every examined month gets
+// flag 2, or 8 beyond 4 section deviations (from 0 in outlier_mode 1, else
+// from the section mean); paired outliers are re-tested in their +-9 months.
 void outlif(int station_count, int year_count, const IntVector& station_quality, const ReferenceSections& sections,
             const SectionSeries& relative_series, MonthFlags& month_flags, int outlier_mode);
 
 // ------------------------------------------- short-term inhomogeneity search
 
+// Short-term inhomogeneities: stretches of 1 to 30 months that stand out from
+// their comparison windows, strongest first; flags 6 and 7 and the short list.
 // With seasonal tables null: the plain-cost form without the seasonal model.
 void outlpl(int station_count, int year_count, const IntVector& station_quality, const IntVector& period_start,
             const IntVector& period_end, const ReferenceSections& sections, const SectionSeries& relative_series,
@@ -242,6 +264,8 @@ void intpt2(int station_count, int year_count, const IntVector& period_start, co
             const IntTable& neighbour_index, const RealTable& neighbour_corr,
             const RealTable& annual_level_correction, const RealTable* annual_amplitude_correction,
             const SeasonalTables* seasonal);
+// Fills the flagged months of anova_input_series from the homogenised
+// neighbours, taken back by the monthly corrections (amplitude null: level only).
 void intpt3(int station_count, int year_count, const IntVector& period_start, const IntVector& period_end,
             const IntTable& neighbour_index, const RealTable& neighbour_corr, const StationYearTable& monthly_series,
             StationYearTable& anova_input_series, const StationYearTable& homogenised_series,
@@ -257,6 +281,8 @@ void anova1c(int station_count, int year_count, int omitted, int network_start, 
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
              Array<float, 4>& leave_one_out_series, int copy_element_count = 14);
+// Adds the seasonal-amplitude correction of the network without `omitted` to
+// the slice anova1c wrote for it.
 void anova2c(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
@@ -299,11 +325,13 @@ void maindet(int station, const IntVector& homog_start, const IntVector& homog_e
              IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
              RealTable& break_size, IntTable& break_section, int detection_window, float contrast_scale,
              float penalty_factor, int column_1 = 13, int column_2 = 14,
-             UnivariateSegmentation univariate = nullptr);
+             const UnivariateSegmentation& univariate = nullptr);
 // maindet on element 13 alone, segmented by optsgmu.
 void maindetu(int station, const IntVector& homog_start, const IntVector& homog_end, int& break_count,
               IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
               RealTable& break_size, IntTable& break_section, int detection_window, float penalty_factor);
+// Main detection of the network: maindet for every homogenised station, then
+// hopont; detected_break_count -1 for a station that is not homogenised.
 void homogfo(int station_count, IntVector& detected_break_count, const IntVector& homog_start,
              const IntVector& homog_end, IntTable& break_position, const ReferenceSections& sections,
              const SectionSeries& relative_series, RealTable& break_size, IntTable& break_section,
@@ -323,7 +351,7 @@ void noredin(int station_count, int year_count, const IntVector& homog_start, co
              const ShortBreakList& short_breaks, const IntVector& detected_break_count,
              const IntTable& detected_break_priority, WorkingBreaks& breaks, int min_break_distance);
 // Called for every deleted entry (station, slot) before the list moves down.
-using BreakDeletionHook = void (*)(void* context, int station, int slot);
+using BreakDeletionHook = std::function<void(int station, int slot)>;
 // How noredun reduces and converts. The temperature form searches the
 // priority classes 2, 1, 0 in turn, converts slots 1..n+1 and allows 7200
 // list entries; without classes every break competes at once, and slot 0 may
@@ -332,8 +360,7 @@ struct NetworkReduction {
   bool priority_classes = true;
   bool convert_start_entry = false;
   int entry_limit = 7200;
-  BreakDeletionHook on_delete = nullptr;
-  void* context = nullptr;
+  BreakDeletionHook on_delete;
 };
 // Thins the working lists where many active stations break within
 // +-network_break_window months, then turns positions into break_year and
@@ -359,6 +386,8 @@ void second_merge(int station_count, int year_count, const IntVector& homog_star
 
 // ---------------------------------------------------------- monthly ANOVA
 
+// Monthly level ANOVA of anova_input_series: level_correction and
+// level_corrected_series, their relative series, jumps and noise.
 // period_end: a station without an applicable period (0) is not walked.
 void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
             const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
@@ -368,6 +397,10 @@ void anova1(int station_count, int year_count, int network_start, int network_en
             SectionSeries& level_corrected_relative_series, MonthFlags& month_flags,
             Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd, RealTable& section_sd,
             int anova_mode);
+// Monthly amplitude ANOVA of the seasonality index of level_corrected_series:
+// the amplitude correction and homogenised_series. Outside anova_mode 2 every
+// break is tested (break_keep, break_score); a failure sets anova_mode 4 and
+// homogenised_series then stays level_corrected_series.
 void anova2(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
             const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
             const StationYearTable& level_corrected_series, StationYearTable& homogenised_series,
@@ -383,10 +416,15 @@ bool break_test(float length_before, float length_after, float shift, float nois
 
 // -------------------------------------------------- secondary detection
 
+// Secondary detection on the homogenised relative series: windows around the
+// most prominent 5- or 10-month means, segmented by optsgs, give the short list;
+// stretches shorter than min_break_distance get flag 7 with outlier filtering.
 void seconde(int station_count, int year_count, ShortBreakList& short_breaks, const WorkingBreaks& breaks,
              const IntVector& homog_start, const IntVector& homog_end, const ReferenceSections& sections,
              const SectionSeries& homogenised_relative_series, MonthFlags& month_flags,
              const RealVector* seasonal_profile, const Tuning& tuning, int outlier_filtering);
+// Divides a window into at most three segments of at least 3 values;
+// edge_positions holds the last position of each segment.
 void optsgs(const float* values, int n, const RealVector* seasonal_profile, int month_offset, int& edge_count,
             int* edge_positions, int seasonal_fit_min_length, float penalty);
 
@@ -397,7 +435,7 @@ void optsgs(const float* values, int n, const RealVector* seasonal_profile, int 
 // equal scores), of three or more the two at the ends. Moves break_year,
 // break_month, break_section and break_keep; on_delete sees every deletion.
 void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, const RealTable& break_score,
-            BreakDeletionHook on_delete = nullptr, void* context = nullptr);
+            const BreakDeletionHook& on_delete = nullptr);
 
 // ------------------------------------------------------ final correction loop
 

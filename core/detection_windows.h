@@ -2,6 +2,9 @@
 // share: the sections of one station are examined in windows of years, each
 // window is segmented, and the breaks found are inserted in order into the
 // station's annual list.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include "core.h"
@@ -14,7 +17,7 @@ struct AnnualColumns {
   int column_1 = 13;
   int column_2 = 14;  // divided by contrast_scale
   float contrast_scale = 1.0f;
-  UnivariateSegmentation univariate = nullptr;  // given: column_1 alone
+  UnivariateSegmentation univariate;  // given: column_1 alone
 };
 
 // One station's row of an annual list (slots 0..70) and the per-break

@@ -16,8 +16,7 @@ namespace {
 
 // The split of a 48-month window (January of yb - 1 first) with the least sum
 // of the two seasonal-fit residuals; the earliest split wins on equal sums.
-int seasonal_split(const float* z, int month_search_width, const void* context) {
-  const RealVector& profile = *static_cast<const RealVector*>(context);
+int seasonal_split(const float* z, int month_search_width, const RealVector& profile) {
   constexpr int kWindow = 48;
   float pv[kWindow];
   window_profile(kWindow, 0, profile, pv);
@@ -44,7 +43,9 @@ int seasonal_split(const float* z, int month_search_width, const void* context) 
 void hopont(int station_count, const IntVector& detected_break_count, const IntTable& annual_list,
             IntTable& break_position, const ReferenceSections& sections, const SectionSeries& relative_series,
             const RealVector& seasonal_profile, int month_search_width) {
-  const MonthRefinement refinement{true, seasonal_split, &seasonal_profile};
+  const MonthRefinement refinement{true, [&seasonal_profile](const float* window, int month_search_width) {
+                                     return seasonal_split(window, month_search_width, seasonal_profile);
+                                   }};
   refine_break_months(station_count, detected_break_count, annual_list, break_position, sections, relative_series,
                       month_search_width, refinement);
 }

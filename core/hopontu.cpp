@@ -10,7 +10,7 @@ namespace homog {
 
 namespace {
 
-int level_split(const float* window, int month_search_width, const void*) {
+int level_split(const float* window, int month_search_width) {
   int c = 0;
   ssebrku(window, 48, month_search_width, c);
   return c;
@@ -21,7 +21,7 @@ int level_split(const float* window, int month_search_width, const void*) {
 void hopontu(int station_count, const IntVector& detected_break_count, const IntTable& annual_list,
              IntTable& break_position, const ReferenceSections& sections, const SectionSeries& relative_series,
              int month_search_width) {
-  const MonthRefinement refinement{false, level_split, nullptr};
+  const MonthRefinement refinement{false, level_split};
   refine_break_months(station_count, detected_break_count, annual_list, break_position, sections, relative_series,
                       month_search_width, refinement);
 }

@@ -9,7 +9,7 @@
 namespace homog {
 
 void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, const RealTable& break_score,
-            BreakDeletionHook on_delete, void* context) {
+            const BreakDeletionHook& on_delete) {
   IntVector& count = breaks.break_count;
   for (int s = 1; s <= station_count; ++s) {
     if (count(s) < 0) continue;
@@ -40,7 +40,7 @@ void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, cons
     const int c0 = count(s);
     for (int l = 1; l <= c0; ++l) {
       while (break_keep(s, l) == 0) {
-        if (on_delete) on_delete(context, s, l);
+        if (on_delete) on_delete(s, l);
         for (int f = l; f <= count(s); ++f) {
           breaks.break_year(s, f) = breaks.break_year(s, f + 1);
           breaks.break_month(s, f) = breaks.break_month(s, f + 1);

@@ -17,7 +17,8 @@ namespace homog {
 void maindet(int station, const IntVector& homog_start, const IntVector& homog_end, int& break_count,
              IntTable& annual_list, const ReferenceSections& sections, const SectionSeries& relative_series,
              RealTable& break_size, IntTable& break_section, int detection_window, float contrast_scale,
-             float penalty_factor, int column_1, int column_2, UnivariateSegmentation univariate) {
+             float penalty_factor, int column_1, int column_2,
+             const UnivariateSegmentation& univariate) {
   const int s = station;
   annual_list(s, 0) = homog_start(s) - 1;
   annual_list(s, 1) = homog_end(s);

@@ -1,5 +1,8 @@
 // The sums behind the deviation and correlation routines: 32-bit sums in input
 // order, the mean s1 / n and the variance s2 / n - mean^2 before any floor.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 namespace homog {

@@ -41,7 +41,7 @@ void refine_break_months(int station_count, const IntVector& detected_break_coun
         const int yb = annual_list(s, i);
         const float* from = &values[(yb - 1 - first) * 12];
         for (int p = 0; p < kWindow; ++p) window[p] = refinement.standardise ? (from[p] - mean) / sd : from[p];
-        const int c = refinement.split(window.data(), month_search_width, refinement.context);
+        const int c = refinement.split(window.data(), month_search_width);
         break_position(s, i) = yb * 12 + c - 24;
         placed[i] = 1;
         --unplaced;

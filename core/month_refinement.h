@@ -1,7 +1,12 @@
 // The month refinement that hopont and hopontu share: each annual break is
 // placed at a month from a 48-month window of its reference section, the
 // months of the years yb - 1 to yb + 2 around its year yb.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
+
+#include <functional>
 
 #include "core.h"
 
@@ -13,8 +18,7 @@ struct MonthRefinement {
   bool standardise = false;
   // The split c (window positions 1..c lie before the break), one of
   // 24 - month_search_width / 2 .. 24 + month_search_width / 2.
-  int (*split)(const float* window, int month_search_width, const void* context) = nullptr;
-  const void* context = nullptr;
+  std::function<int(const float* window, int month_search_width)> split;
 };
 
 // For every station with at least one break, each break i = 1..n is placed

@@ -4,6 +4,9 @@
 // level correction that the level-only variants run in another order: the
 // corrected series with the backward extension and its walk, and the
 // level-corrected relative series with their noise.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,7 @@
 // What the outlier and short-term inhomogeneity stage shares.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 namespace homog {

@@ -19,7 +19,7 @@ void predet(int year_count, int station, IntVector& covered_start, IntVector& co
             IntTable& annual_break_year, const ReferenceSections& sections, const SectionSeries& relative_series,
             RealTable& annual_break_size_1, RealTable* annual_break_size_2, IntTable& annual_break_section,
             int detection_window, float contrast_scale, float penalty_ceiling, float penalty_drop,
-            float penalty_exponent, int column_1, int column_2, UnivariateSegmentation univariate) {
+            float penalty_exponent, int column_1, int column_2, const UnivariateSegmentation& univariate) {
   const int s = station;
   const int section_count = sections.section_count(s);
   covered_start(s) = year_count;

@@ -1,5 +1,8 @@
 // The pieces of the pre-homogenisation that its temperature and precipitation
 // forms share.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,9 @@
 // The relative values of one reference section: the candidate's series minus
 // the weighted mean of the section members' series. Shared by the routines
 // that form relative series from different reference tables.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include "array.h"

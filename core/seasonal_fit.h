@@ -1,5 +1,8 @@
 // The level-and-amplitude fit behind szezil, minker and hawksz, on the profile
 // values of the fitted months: pv[i] = seasonal_profile(month of value i).
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include "array.h"

@@ -2,6 +2,9 @@
 // programme over segment costs that finds, for each number of segments, the
 // division of least total cost, and keeps the division whose penalised
 // criterion is lowest and below 0.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include <vector>

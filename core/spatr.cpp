@@ -16,7 +16,7 @@ namespace homog {
 // corr(j, i) in the last bit.
 void spatr(int station_count, const IntVector& period_start, const IntVector& period_end,
            const StationYearTable& series, const MonthFlags& month_flags, IntTable& neighbour_index,
-           RealTable& neighbour_corr, CorrelationRule correlation, MonthSelection selection) {
+           RealTable& neighbour_corr, const CorrelationRule& correlation, MonthSelection selection) {
   const int year_count = series.hi(1);
   StationMonths months(station_count, year_count);
   for (int s = 1; s <= station_count; ++s) {

@@ -2,6 +2,9 @@
 // network correlations: one contiguous run of 12 x year_count values per
 // station (month index t = (year - 1) * 12 + month - 1), with a mask of the
 // months that may enter a pair.
+//
+// Internal to core: the core's routines use it; programs call the routines of
+// core.h instead.
 #pragma once
 
 #include <cstddef>

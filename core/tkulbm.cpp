@@ -13,7 +13,7 @@ namespace homog {
 // the diagonal carries as well. Both tables are symmetric.
 void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
             const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
-            RealTable& difference_corr, CorrelationRule correlation) {
+            RealTable& difference_corr, const CorrelationRule& correlation) {
   const int year_count = series.hi(1);
   StationMonths differences(station_count, year_count);
   for (int s = 1; s <= station_count; ++s) {

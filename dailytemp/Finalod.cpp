@@ -94,8 +94,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
     }
     for (int e = 0; e < entry_count; ++e)
       check(write_outlier_entry(break_list, e + 1, entries[e].year, entries[e].month, entries[e].length));
-    break_list << '\n';
-    check(static_cast<bool>(break_list));
+    check(end_break_block(break_list));
 
     // Monthly files s, t, h and the indicators i (codes from 10 on less 10).
     const int monthly_slots[4] = {kItemUnfilled, kItemFilled, kItemFilledTreated, kItemIndicators};

@@ -172,6 +172,12 @@ void anomaly_files(int station_count, int year_count, std::string_view network_n
 // The break list and the chosen result files. Without daily tables (null) the
 // monthly programs' form: no u, v and k files. Without amplitude jumps (null)
 // every break record carries the level jump alone.
+// It changes three of its arguments: homogenised_series receives the monthly
+// means in the treated period (values instead of anomalies); month_flags
+// becomes the indicator codes (7 becomes 3, an outlier or missing month 4, or
+// 5 outside the homogenised period, and codes above 9 lose 10); with
+// one-column output, days of homogenised_filled_daily_series below -99.0 in
+// the homogenised period become -99.9.
 void finalod(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
              const IntVector& period_end, const WorkingBreaks& breaks, const IntVector& homog_start,
              const IntVector& homog_end, const RealTable& level_jump, const RealTable* amplitude_jump,

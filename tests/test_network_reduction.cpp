@@ -248,27 +248,22 @@ struct Deletion {
   bool operator==(const Deletion&) const = default;
 };
 
-void record_deletion(void* context, int station, int slot) {
-  auto* log = static_cast<std::pair<const WorkingBreaks*, std::vector<Deletion>>*>(context);
-  const WorkingBreaks& b = *log->first;
-  log->second.push_back({station, slot, b.break_position(station, slot), b.break_count(station)});
-}
-
 // Without priority classes every break competes by span x size alone; the
 // hook sees each removal before the list moves down.
 TEST(NetworkReduction, PolicyWithoutClasses) {
   ReductionNet net(3);
   net.station(1, 1, 60, {{100}, {500, 1.0f, 1}});
   net.station(2, 1, 60, {{501, 5.0f, 2}});
-  std::pair<const WorkingBreaks*, std::vector<Deletion>> log{&net.breaks, {}};
+  std::vector<Deletion> log;
   NetworkReduction policy;
   policy.priority_classes = false;
-  policy.on_delete = record_deletion;
-  policy.context = &log;
+  policy.on_delete = [&](int station, int slot) {
+    log.push_back({station, slot, net.breaks.break_position(station, slot), net.breaks.break_count(station)});
+  };
   ASSERT_EQ(net.run(1, 60, policy), -1);
   EXPECT_EQ(net.list(1), (std::vector<Brk>{{100}}));
   EXPECT_EQ(net.list(2), (std::vector<Brk>{{501, 5.0f, 2}}));
-  EXPECT_EQ(log.second, (std::vector<Deletion>{{1, 2, 500, 2}}));
+  EXPECT_EQ(log, (std::vector<Deletion>{{1, 2, 500, 2}}));
 }
 
 }  // namespace

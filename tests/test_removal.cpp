@@ -39,9 +39,7 @@ struct RemovalNet {
     breaks.break_section(s, n + 1) = 7;
     keep(s, n + 1) = 1;
   }
-  void run(BreakDeletionHook hook = nullptr, void* context = nullptr) {
-    kivesz(stations, breaks, keep, score, hook, context);
-  }
+  void run(const BreakDeletionHook& hook = nullptr) { kivesz(stations, breaks, keep, score, hook); }
   // The original numbers of the breaks left, checked against every table.
   std::vector<int> survivors(int s) const {
     std::vector<int> out;
@@ -111,14 +109,12 @@ TEST(Removal, StationsNotHomogenisedAreSkipped) {
 struct FlatList {
   const WorkingBreaks* breaks;
   std::vector<int> ids;
+  void erase(int station, int slot) {
+    int p = slot;
+    for (int s = 1; s < station; ++s) p += std::max(breaks->break_count(s), 0);
+    ids.erase(ids.begin() + (p - 1));
+  }
 };
-
-void delete_flat_entry(void* context, int station, int slot) {
-  auto* flat = static_cast<FlatList*>(context);
-  int p = slot;
-  for (int s = 1; s < station; ++s) p += std::max(flat->breaks->break_count(s), 0);
-  flat->ids.erase(flat->ids.begin() + (p - 1));
-}
 
 TEST(Removal, DeletionHookKeepsNetworkListInStep) {
   RemovalNet net(3);
@@ -127,7 +123,7 @@ TEST(Removal, DeletionHookKeepsNetworkListInStep) {
   net.breaks.break_count(2) = -1;
   net.station(3, {0, 1});
   FlatList flat{&net.breaks, {1, 2, 3, 4, 5}};
-  net.run(delete_flat_entry, &flat);
+  net.run([&flat](int station, int slot) { flat.erase(station, slot); });
   EXPECT_EQ(flat.ids, (std::vector<int>{1, 3, 5}));
 
   // Three failures: the first deletion at slot 1, then the third break, which
@@ -136,20 +132,13 @@ TEST(Removal, DeletionHookKeepsNetworkListInStep) {
     int slot, year, count;
     bool operator==(const Call&) const = default;
   };
-  struct Log {
-    const WorkingBreaks* breaks;
-    std::vector<Call> calls;
-  } log{nullptr, {}};
+  std::vector<Call> calls;
   RemovalNet three(1);
   three.station(1, {0, 0, 0});
-  log.breaks = &three.breaks;
-  three.run(
-      [](void* context, int station, int slot) {
-        auto* l = static_cast<Log*>(context);
-        l->calls.push_back({slot, l->breaks->break_year(station, slot), l->breaks->break_count(station)});
-      },
-      &log);
-  EXPECT_EQ(log.calls, (std::vector<Call>{{1, 10, 3}, {2, 30, 2}}));
+  three.run([&](int station, int slot) {
+    calls.push_back({slot, three.breaks.break_year(station, slot), three.breaks.break_count(station)});
+  });
+  EXPECT_EQ(calls, (std::vector<Call>{{1, 10, 3}, {2, 30, 2}}));
 }
 
 }  // namespace
