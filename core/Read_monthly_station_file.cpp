@@ -25,7 +25,7 @@ void read_monthly_station_file(const MonthlyFileReading& file, int station, int 
     if (year != year_offset + y) read_error(y);
     for (int m = 1; m <= 12; ++m) {
       values(station, y, m) = record[m - 1];
-      month_flags(station, y, m) = file.rule.valid(record[m - 1]) ? 10 : 9;
+      month_flags(station, y, m) = file.rule.valid(record[m - 1]) ? kFlagValidOutside : kFlagMissing;
     }
   }
   switch (in.check_end()) {

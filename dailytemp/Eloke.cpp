@@ -25,15 +25,15 @@ void eloke(int station_count, int year_count, std::string_view network_name, Int
                           float sum = 0.0f;
                           int count = 0;
                           for (int y = first; y <= last; ++y) {
-                            if (month_flags(s, y, m) == 10) {
-                              month_flags(s, y, m) = 1;
+                            if (month_flags(s, y, m) == kFlagValidOutside) {
+                              month_flags(s, y, m) = kFlagValid;
                               sum += monthly_series(s, y, m);
                               ++count;
                             }
                           }
                           monthly_means(s, m) = sum / static_cast<float>(count);
                           for (int y = first; y <= last; ++y)
-                            if (month_flags(s, y, m) == 1) monthly_series(s, y, m) -= monthly_means(s, m);
+                            if (month_flags(s, y, m) == kFlagValid) monthly_series(s, y, m) -= monthly_means(s, m);
                         }
                       });
   }
