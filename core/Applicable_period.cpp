@@ -10,7 +10,7 @@ namespace {
 
 int valid_in_year(const MonthFlags& flags, int s, int y) {
   int v = 0;
-  for (int m = 1; m <= 12; ++m) v += flags(s, y, m) == 10;
+  for (int m = 1; m <= 12; ++m) v += flags(s, y, m) == kFlagValidOutside;
   return v;
 }
 
@@ -87,7 +87,7 @@ void applicable_period(int s, int year_count, const MonthFlags& month_flags, con
         int per_month[13] = {};
         for (int y = N; y <= M; ++y)
           for (int m = 1; m <= 12; ++m)
-            if (month_flags(s, y, m) == 10) {
+            if (month_flags(s, y, m) == kFlagValidOutside) {
               ++total;
               ++per_month[m];
             }

@@ -89,8 +89,8 @@ void noredun(int station_count, const IntVector& homog_start, const IntVector& h
       // within it the smallest span x size, the first one on ties.
       int s_best = 0;
       int j_best = 0;
-      const int lowest_class = policy.priority_classes ? 0 : 2;
-      for (int p = 2; p >= lowest_class && s_best == 0; --p) {
+      const int lowest_class = policy.priority_classes ? kPrioritySecondary : kPriorityShortTermEdge;
+      for (int p = kPriorityShortTermEdge; p >= lowest_class && s_best == 0; --p) {
         float best = 1.0e8f;
         for (int s = 1; s <= station_count; ++s) {
           if (!active(s, o)) continue;

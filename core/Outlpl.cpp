@@ -391,10 +391,10 @@ void flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tu
   for (int i = r.start; i <= e; ++i) {
     int& flag = month_flags(s, (i - 1) / 12 + 1, (i - 1) % 12 + 1);
     if (r.length < tuning.min_break_distance) {
-      if (outlier_filtering == 1 && flag < 7) flag = 7;
+      if (outlier_filtering == 1 && flag < kFlagOutlierRun) flag = kFlagOutlierRun;
       continue;
     }
-    if (flag < 6) flag = 6;
+    if (flag < kFlagShortTerm) flag = kFlagShortTerm;
     if (i != r.start) continue;
     int& count = short_breaks.short_break_count(s);
     auto append = [&](int position, float size) {

@@ -83,7 +83,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
           &seasonal.seasonal_profile);
   tkulbm(S, month_flags, period_start, period_end, corrected_final_filled_series, reference_weights,
          difference_corr);
-  if (output_items[1] == 1) {
+  if (output_items[kItemCorrelations] == 1) {
     std::ofstream listing = open_output(correlation_listing_file_name(network_name));
     correlation_listing(listing, S, period_start, period_end, difference_corr, station_names, year_offset);
   }
@@ -93,7 +93,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
            corrected_first_filled_series, corrected_final_filled_series, sections, relative_series,
            reference_weights, search, station_names, &seasonal);
   if (outlier_filtering == 1)
-    outlif(S, Y, station_quality, sections, relative_series, month_flags, 2);
+    outlif(S, Y, station_quality, sections, relative_series, month_flags, kOutliersFromMean);
   outlpl(S, Y, station_quality, period_start, period_end, sections, relative_series, month_flags, short_breaks,
          &seasonal, tuning, outlier_filtering);
   spatr(S, period_start, period_end, corrected_final_filled_series, month_flags, neighbour_index, neighbour_corr);

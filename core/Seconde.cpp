@@ -172,7 +172,7 @@ void seconde(int station_count, int year_count, ShortBreakList& short_breaks, co
         if (outlier_filtering == 1) {
           for (int m = p1; m <= p2; ++m) {
             int& flag = month_flags(s, (m - 1) / 12 + 1, (m - 1) % 12 + 1);
-            if (flag <= 6) flag = 7;
+            if (flag <= kFlagShortTerm) flag = kFlagOutlierRun;
           }
         }
         continue;

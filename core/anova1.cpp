@@ -33,10 +33,10 @@ void anova1(int station_count, int year_count, int network_start, int network_en
   correct_level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
                        level_corrected_series, month_flags, level_correction);
 
-  if (anova_mode != 4)
+  if (anova_mode != kAnovaFailed)
     correct_relative_series(station_count, breaks, sections, relative_series, level_correction,
-                            level_corrected_relative_series, anova_mode == 3 ? &section_sd : nullptr);
-  if (anova_mode != 2)
+                            level_corrected_relative_series, anova_mode == kAnovaEvaluation ? &section_sd : nullptr);
+  if (anova_mode != kAnovaFirstPass)
     for (int s = 1; s <= station_count; ++s)
       for (int b = 1; b <= breaks.break_count(s); ++b) break_sd(s, b) = section_sd(s, breaks.break_section(s, b));
 }

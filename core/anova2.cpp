@@ -60,22 +60,21 @@ void anova2(int station_count, int year_count, int network_start, int network_en
         amplitude_jump(s, b) = model.jump(s, b);
         break_keep(s, b) = 1;
         break_score(s, b) = 0.0f;
-        if (anova_mode != 2) {
+        if (anova_mode != kAnovaFirstPass) {
           float before = 0.0f;
           float after = 0.0f;
           break_segment_lengths(breaks, s, b, before, after);
           const float d = std::fabs(level_jump(s, b)) + std::fabs(amplitude_jump(s, b)) / contrast_scale;
-          break_score(s, b) = tproba(before, after, d, break_sd(s, b), significance_table);
-          if (break_score(s, b) < kBreakThreshold) {
-            break_keep(s, b) = 0;
-            anova_mode = 4;
-          }
+          if (break_test(before, after, d, break_sd(s, b), significance_table, kBreakThreshold, break_keep(s, b),
+                         break_score(s, b)))
+            anova_mode = kAnovaFailed;
         }
       }
-      if (anova_mode != 4) model.write_correction(model.first_segment(s) + slot - 1, amplitude_correction, kAllMonths);
+      if (anova_mode != kAnovaFailed)
+        model.write_correction(model.first_segment(s) + slot - 1, amplitude_correction, kAllMonths);
     }
   }
-  if (anova_mode == 4) return;
+  if (anova_mode == kAnovaFailed) return;
 
   const MonthlyExtension rule{kAllMonths, 1, false, true};
   for (int s = 1; s <= station_count; ++s) {
@@ -96,7 +95,7 @@ void anova2(int station_count, int year_count, int network_start, int network_en
         rule, shaped, [&](int y, int m) { return level_corrected_series(s, y, m) < -99.0f; },
         [&](int y, int m, float c, bool) { shaped(y, m, c); });
 
-    if (anova_mode == 2 && breaks.break_count(s) >= 0) {
+    if (anova_mode == kAnovaFirstPass && breaks.break_count(s) >= 0) {
       homogenised_relative_series.reserve(s, sections.section_count(s));
       for (int g = 1; g <= sections.section_count(s); ++g)
         for (int y = sections.section_first(s, g); y <= sections.section_last(s, g); ++y) {

@@ -376,6 +376,21 @@ struct NetworkReduction {
 void noredun(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
              int network_end, WorkingBreaks& breaks, int network_break_window,
              const NetworkReduction& policy = NetworkReduction{});
+// The first merge of the temperature pipelines: priority 2 for the short-term
+// edges, 1 for the main detection (detected_break_count entries of `breaks`),
+// noredin, noredun, and the start entries (the December before homog_start)
+// of every station's list.
+void first_merge(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
+                 int network_start, int network_end, ShortBreakList& short_breaks,
+                 const IntVector& detected_break_count, IntTable& detected_break_priority, WorkingBreaks& breaks,
+                 const Tuning& tuning);
+// The second merge: the working lists (counts and priorities copied into
+// detected_break_count and detected_break_priority) as the main list, the
+// secondary breaks of the short list with priority 0, noredin and noredun.
+void second_merge(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
+                  int network_start, int network_end, ShortBreakList& short_breaks,
+                  IntVector& detected_break_count, IntTable& detected_break_priority, WorkingBreaks& breaks,
+                  const Tuning& tuning);
 
 // ---------------------------------------------------------- monthly ANOVA
 
@@ -402,6 +417,10 @@ void anova2(int station_count, int year_count, int network_start, int network_en
             const RealTable& level_jump, RealTable& amplitude_jump, IntTable& break_keep, RealTable& break_score,
             const RealTable& break_sd, int& anova_mode, const RealVector& significance_table,
             const SeasonalTables& seasonal, float contrast_scale);
+// The significance test of one break: keep = 1, score = tproba of the break;
+// a score below threshold gives keep = 0. Returns whether the break failed.
+bool break_test(float length_before, float length_after, float shift, float noise_sd,
+                const RealVector& significance_table, float threshold, int& keep, float& score);
 
 // -------------------------------------------------- secondary detection
 
@@ -425,5 +444,17 @@ void optsgs(const float* values, int n, const RealVector* seasonal_profile, int 
 // break_month, break_section and break_keep; on_delete sees every deletion.
 void kivesz(int station_count, WorkingBreaks& breaks, IntTable& break_keep, const RealTable& break_score,
             const BreakDeletionHook& on_delete = nullptr);
+
+// ------------------------------------------------------ final correction loop
+
+// One correction pass with its significance test, run in the anova_mode it is
+// given: it leaves the failure code in the mode when a break fails, and any
+// other code when none does.
+using CorrectionPass = std::function<void(int& anova_mode)>;
+// Sets anova_mode to 3 and runs the pass; while it returns failed_mode (4 for
+// the joint test of the mean and maximum temperature, 5 for the level-only
+// test), removes some of the failing breaks and runs it again in mode 4.
+void final_correction_loop(int& anova_mode, int failed_mode, const CorrectionPass& correction_pass,
+                           const std::function<void()>& remove_failing_breaks);
 
 }  // namespace homog

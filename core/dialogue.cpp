@@ -104,7 +104,7 @@ void say_monthly_data_answer(Console& console, char answer) {
   say(console, Record() << " own monthly data: " << std::string_view(&answer, 1));
 }
 
-bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[9]) {
+bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[kItemSlots + 1]) {
   const bool take_default = ask_yes_no(console, " Would you prefer default output-package ? (Y/N)") == 'Y';
   HOMOG_CHECK(package.slot_count >= 1 && package.slot_count <= 8);
   for (int slot = 1; slot <= package.slot_count; ++slot) output_items[slot] = take_default ? 0 : -1;

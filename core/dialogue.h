@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codes.h"
 #include "records.h"
 
 namespace homog {
@@ -93,7 +94,7 @@ inline constexpr std::string_view kAskIndicators = " series of indicator values 
 // 1, and the result is true. "N": the slots become -1 (unanswered), then
 // " Output items:", " list of breaks: Y" (always written) and each item's
 // question, "Y" 1 and "N" 0; the result is false.
-bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[9]);
+bool ask_output_package(Console& console, const OutputPackage& package, int (&output_items)[kItemSlots + 1]);
 
 // The one-column question: 1 for "Y", 0 for "N"; any other answer writes the
 // empty record before the question again.

@@ -33,11 +33,11 @@ class MonthValues {
  public:
   MonthValues(const Array<float, 3>& values, const MonthFlags& month_flags)
       : values_(values), flags_(month_flags) {}
-  bool usable(int b, MonthAt t) const { return flags_(b, t.y, t.m) <= 3; }
+  bool usable(int b, MonthAt t) const { return flags_(b, t.y, t.m) <= kFlagUsed; }
   float value(int b, MonthAt t) const { return values_(b, t.y, t.m); }
   void add_year(int b, int y, float& sum, int& count) const {
     for (int m = 1; m <= 12; ++m) {
-      if (flags_(b, y, m) <= 3) {
+      if (flags_(b, y, m) <= kFlagUsed) {
         sum += values_(b, y, m);
         ++count;
       }
@@ -250,7 +250,7 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
       for (int m = 1; m <= 12; ++m) output(s, y, m) = input(s, y, m);
       if (y < period_start(s) || y > period_end(s)) continue;
       for (int m = 1; m <= 12; ++m) {
-        if (month_flags(s, y, m) > 3)
+        if (month_flags(s, y, m) > kFlagUsed)
           output(s, y, m) = neighbour_estimate(months, levels, combine, neighbour_index, neighbour_corr,
                                                station_count, s, MonthAt{y, m});
       }

@@ -30,19 +30,19 @@ void intpt2(int station_count, int year_count, const IntVector& period_start, co
       }
       if (y < period_start(s) || y > period_end(s)) continue;
       for (int m = 1; m <= 12; ++m) {
-        if (month_flags(s, y, m) <= 3) continue;
+        if (month_flags(s, y, m) <= kFlagUsed) continue;
         const float estimate = neighbour_estimate(values, levels, additive, neighbour_index, neighbour_corr,
                                                   station_count, s, MonthAt{y, m});
         corrected_final_filled_series(s, y, m) = estimate;
         float raw = estimate - annual_level_correction(s, y);
         if (seasonal) raw = raw - (*annual_amplitude_correction)(s, y) * seasonal->seasonal_profile(m);
         prehom_filled_series(s, y, m) = raw;
-        if (month_flags(s, y, m) > 6) anova_input_series(s, y, m) = raw;
+        if (month_flags(s, y, m) >= kFlagOutlierRun) anova_input_series(s, y, m) = raw;
       }
       set_annual_elements(prehom_filled_series, s, y, seasonal);
       set_annual_elements(corrected_final_filled_series, s, y, seasonal);
       for (int m = 1; m <= 12; ++m)
-        if (month_flags(s, y, m) == 6) month_flags(s, y, m) = 2;
+        if (month_flags(s, y, m) == kFlagShortTerm) month_flags(s, y, m) = kFlagAccepted;
     }
   }
 }

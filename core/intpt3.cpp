@@ -25,7 +25,7 @@ void intpt3(int station_count, int year_count, const IntVector& period_start, co
       for (int e = 1; e <= element_count; ++e) anova_input_series(s, y, e) = monthly_series(s, y, e);
       if (y < period_start(s) || y > period_end(s)) continue;
       for (int m = 1; m <= 12; ++m) {
-        if (month_flags(s, y, m) <= 6) continue;
+        if (month_flags(s, y, m) < kFlagOutlierRun) continue;
         const float estimate = neighbour_estimate(values, levels, additive, neighbour_index, neighbour_corr,
                                                   station_count, s, MonthAt{y, m});
         float raw = estimate - level_correction(s, y, m);

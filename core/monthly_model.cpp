@@ -96,7 +96,7 @@ void MonthlyModel::fit(const Array<float, 3>& data, const MonthMask& months, Mon
           rhs(k) += data(s, y, m);
           if (flags) {
             int& flag = (*flags)(s, y, m);
-            if (flag == 1 || flag == 2) flag = 3;
+            if (flag == kFlagValid || flag == kFlagAccepted) flag = kFlagUsed;
           }
         }
       }
@@ -142,11 +142,16 @@ void MonthlyModel::write_correction(int j, Array<float, 3>& correction, const Mo
   });
 }
 
+void break_segment_lengths(const IntTable& break_year, const IntTable& break_month, int s, int b, float& before,
+                           float& after) {
+  before = static_cast<float>(break_year(s, b) - break_year(s, b - 1)) +
+           static_cast<float>(break_month(s, b) - break_month(s, b - 1)) / 12.0f;
+  after = static_cast<float>(break_year(s, b + 1) - break_year(s, b)) +
+          static_cast<float>(break_month(s, b + 1) - break_month(s, b)) / 12.0f;
+}
+
 void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& before, float& after) {
-  before = static_cast<float>(breaks.break_year(s, b) - breaks.break_year(s, b - 1)) +
-           static_cast<float>(breaks.break_month(s, b) - breaks.break_month(s, b - 1)) / 12.0f;
-  after = static_cast<float>(breaks.break_year(s, b + 1) - breaks.break_year(s, b)) +
-          static_cast<float>(breaks.break_month(s, b + 1) - breaks.break_month(s, b)) / 12.0f;
+  break_segment_lengths(breaks.break_year, breaks.break_month, s, b, before, after);
 }
 
 void correct_level_series(int station_count, const IntVector& period_start, const IntVector& period_end,
@@ -160,10 +165,10 @@ void correct_level_series(int station_count, const IntVector& period_start, cons
     extend_backward(
         level_correction, s, breaks.break_count(s) >= 0, period_start(s), period_end(s) != 0, homog_start(s),
         homog_end(s), rule, [&](int y, int m, float v) { corrected(s, y, m) = input(s, y, m) + v; },
-        [&](int y, int m) { return month_flags(s, y, m) == 9; },
+        [&](int y, int m) { return month_flags(s, y, m) == kFlagMissing; },
         [&](int y, int m, float c, bool with_correction) {
           if (with_correction) corrected(s, y, m) = input(s, y, m) + c;
-          month_flags(s, y, m) = 11;
+          month_flags(s, y, m) = kFlagWalked;
         });
   }
 }

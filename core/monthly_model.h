@@ -91,8 +91,11 @@ class MonthlyModel {
   std::vector<float> levels_;
 };
 
-// Lengths in years of the two segments around break b of station s; the month
-// difference counts as a fraction of a year.
+// Lengths in years of the two segments around break b of station s (slots
+// b - 1, b and b + 1 of the year and month lists); the month difference counts
+// as a fraction of a year.
+void break_segment_lengths(const IntTable& break_year, const IntTable& break_month, int s, int b, float& before,
+                           float& after);
 void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& before, float& after);
 
 // Centred seasonality index of station s in its homogenised years (months of

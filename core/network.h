@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "array.h"
+#include "codes.h"
 #include "records.h"
 
 namespace homog {

@@ -51,17 +51,17 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
       const float mean = s1 / n;
       const float sd = std::sqrt(s2 / n - mean * mean);  // population deviation, no floor
       const float limit = 4.0f * sd;
-      const float centre = outlier_mode == 1 ? 0.0f : mean;
+      const float centre = outlier_mode == kOutliersFromZero ? 0.0f : mean;
       for (int y = a; y <= b; ++y) {
         if (year_visit[y] == 1) continue;
         year_visit[y] = 1;
         for (int m = 1; m <= 12; ++m) {
           int& flag = month_flags(s, y, m);
-          if (flag > 8) continue;
-          flag = 2;
+          if (flag > kFlagOutlier) continue;
+          flag = kFlagAccepted;
           const float x = relative_series(s, g, y, m);
           if (std::fabs(x - centre) > limit) {
-            flag = 8;
+            flag = kFlagOutlier;
             mark[(y - 1) * 12 + m] = x < 0.0f ? -kOutlier : kOutlier;
           }
         }
@@ -109,7 +109,7 @@ void outlif(int station_count, int year_count, const IntVector& station_quality,
           const float mean = sw / count;
           const float sd = std::sqrt(sw2 / count - mean * mean);
           const float limit = 3.5f * sd;
-          month_flags(s, y, m) = std::fabs(window[l] - mean) < limit ? 2 : 8;
+          month_flags(s, y, m) = std::fabs(window[l] - mean) < limit ? kFlagAccepted : kFlagOutlier;
         }
       }
     }

@@ -457,8 +457,9 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
     kind = TokenKind::quoted;
     ++pos_;
     for (;;) {
-      // A quoted text goes on over line ends, which add nothing to it.
-      if (pos_ >= line_.size() && !next_line()) return Status::end_of_file;
+      // A quoted text goes on over line ends, which add nothing to it; one
+      // that the file ends inside is unreadable, not a clean end.
+      if (pos_ >= line_.size() && !next_line()) return Status::unreadable;
       if (pos_ >= line_.size()) continue;
       if (line_[pos_] == c) {
         if (pos_ + 1 < line_.size() && line_[pos_ + 1] == c) {
@@ -501,7 +502,10 @@ FreeReader::Status FreeReader::read_real(float& value) {
   TokenKind kind;
   const Status st = next_token(token, kind);
   if (st != Status::ok) return st;
-  if (kind != TokenKind::value || !parse_real(token, value)) return Status::unreadable;
+  float v = 0.0f;
+  if (kind != TokenKind::value || !parse_real(token, v) || !(std::fabs(v) < kRealItemBound))
+    return Status::unreadable;
+  value = v;
   return Status::ok;
 }
 

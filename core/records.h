@@ -110,8 +110,14 @@ std::string shortest_real(float value);
 
 // Reads free-format records from a stream. Every record starts on a new line;
 // `begin_record` discards what is left of the current line. A null item (a
-// leading or doubled comma, r* alone), a slash, or a number that is not one of
-// the item's type is unreadable; end of file is told apart from it.
+// leading or doubled comma, r* alone), a slash, a number that is not one of
+// the item's type, a real of magnitude kRealItemBound or more, and a quoted
+// text that the file ends inside are unreadable; end of file is told apart
+// from them.
+// No value of the system's input files comes near this magnitude: a real item
+// read at or beyond it is taken for a corrupted file, not for a value.
+inline constexpr float kRealItemBound = 1.0e5f;
+
 class FreeReader {
  public:
   enum class Status { ok, end_of_file, unreadable };
@@ -120,6 +126,7 @@ class FreeReader {
 
   void begin_record();
   Status read_int(int& value);
+  // A real item; value is left as it was unless the item is ok.
   Status read_real(float& value);
   // A text item: a quoted string (quotes removed, a doubled quote kept once;
   // it may go on over line ends, which add nothing) or an undelimited word.

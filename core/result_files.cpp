@@ -29,6 +29,12 @@ bool write_outlier_entry(std::ostream& out, int number, int year, int month, int
   return write_record(out, format, Record() << number << year << month << length);
 }
 
+bool end_break_block(std::ostream& out) {
+  out << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 bool write_name_record(std::ostream& out, const StationName& name) {
   return write_record(out, station_name_format(), Record() << name_text(name));
 }

@@ -20,6 +20,10 @@ bool write_break_header(std::ostream& out, int station, int treated_first, int t
 bool write_break_record(std::ostream& out, int number, int year, int month, float first, const float* second);
 // One entry of the outlier list: (I2,I6,2I3) number, year, month, length.
 bool write_outlier_entry(std::ostream& out, int number, int year, int month, int length);
+// The empty record that closes a station's block. The list is flushed here, so
+// a write error (a full disk) is seen at the station whose block failed and the
+// blocks before it are on disk.
+bool end_break_block(std::ostream& out);
 
 bool write_name_record(std::ostream& out, const StationName& name);
 // A year of a monthly series file: (I4,2X,12F7.1).

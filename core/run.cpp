@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "check.h"
@@ -18,18 +20,85 @@ void check_failure(const char* condition, const char* file, int line) {
 
 void end_run(int status) { throw RunEnd{status}; }
 
+namespace {
+
+// Rewrites "Error message.txt" with the one free-format record; false when the
+// file cannot be opened, written or closed (a directory of that name, a
+// read-only folder, a full disk).
+bool write_error_file(const Record& record) {
+  std::ofstream out = open_output(kErrorMessageFile);
+  if (!out.is_open()) return false;
+  const bool written = write_free(out, record);
+  out.close();
+  return written && !out.fail();
+}
+
+void write_standard_error(const Record& record) {
+  write_free(std::cerr, record);
+  std::cerr.flush();
+}
+
+// The message of a failed run: into "Error message.txt" and, when that cannot
+// be written or the caller asks for it, to standard error (with a note when
+// the file could not be written). Never throws: it also serves when memory has
+// run out, and falls back to a plain line then.
+void report_failure(const Record& record, bool to_standard_error = false) noexcept {
+  try {
+    if (to_standard_error) write_standard_error(record);
+    if (write_error_file(record)) return;
+    if (!to_standard_error) write_standard_error(record);
+    write_standard_error(Record() << " The message could not be written to " << kErrorMessageFile);
+  } catch (...) {
+    std::fputs(" The run failed; its message could not be written\n", stderr);
+  }
+}
+
+// The message for an exception that no routine of the run expects; `text`
+// keeps the exception's own text for the record.
+Record unexpected_end_message(const std::exception_ptr& failure, std::string& text) noexcept {
+  const Record unexpected = Record() << " The run stopped on an unexpected error";
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return Record() << " Not enough memory for this network";
+  } catch (const std::exception& e) {
+    try {
+      text = e.what();
+    } catch (...) {
+      return unexpected;
+    }
+    return Record() << " The run stopped on an unexpected error: " << text;
+  } catch (...) {
+  }
+  return unexpected;
+}
+
+// An exception that cannot reach `run_program` (thrown in a worker thread or
+// through a function that may not throw) ends the run here, with its message
+// and status 1 instead of an abort.
+[[noreturn]] void terminate_run() noexcept {
+  std::string text;
+  report_failure(unexpected_end_message(std::current_exception(), text));
+  std::_Exit(kStatusFailed);
+}
+
+}  // namespace
+
 int run_program(const std::function<void()>& body) {
+  const std::terminate_handler previous = std::set_terminate(terminate_run);
+  int status = kStatusCompleted;
   try {
     body();
   } catch (const RunEnd& end) {
-    std::cout.flush();
-    return end.status;
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "not enough memory for this network\n");
-    return kStatusFailed;
+    status = end.status;
+  } catch (...) {
+    std::string text;
+    report_failure(unexpected_end_message(std::current_exception(), text));
+    status = kStatusFailed;
   }
   std::cout.flush();
-  return kStatusCompleted;
+  std::set_terminate(previous);
+  return status;
 }
 
 namespace {
@@ -68,22 +137,23 @@ std::ofstream open_append(std::string_view name) {
 }
 
 void fatal_stop(const Record& record) {
-  {
-    std::ofstream out = open_output(kErrorMessageFile);
-    write_free(out, record);
-  }
+  report_failure(record);
   end_run(kStatusFailed);
 }
 
 void control_message(const MessageRecord* records, int count) {
+  // Warnings and the completion line must not be lost unseen: a run whose
+  // control messages cannot be written fails, with the reason on standard
+  // error and, where it can be written, in "Error message.txt".
   std::ofstream out = open_append(kControlMessageFile);
-  out << '\n';
-  for (int i = 0; i < count; ++i) {
-    if (records[i].format)
-      write_record(out, *records[i].format, records[i].record);
-    else
-      write_free(out, records[i].record);
-  }
+  bool written = out.is_open() && static_cast<bool>(out << '\n');
+  for (int i = 0; i < count && written; ++i)
+    written = records[i].format ? write_record(out, *records[i].format, records[i].record)
+                                : write_free(out, records[i].record);
+  if (out.is_open()) out.close();
+  if (written && !out.fail()) return;
+  report_failure(Record() << " I/O error in writing " << kControlMessageFile, true);
+  end_run(kStatusFailed);
 }
 
 void control_message(std::initializer_list<MessageRecord> records) {

@@ -28,7 +28,10 @@ struct RunEnd {
 
 [[noreturn]] void end_run(int status);
 
-// Runs a program body and returns the exit status of the way it ended.
+// Runs a program body and returns the exit status of the way it ended. Any
+// other exception (memory exhausted, a system error) ends the run with its
+// message in "Error message.txt" and status 1, and so does one that cannot
+// reach the body's caller (thrown in a worker thread): never an abort.
 int run_program(const std::function<void()>& body);
 
 // ---------------------------------------------------------------------- files
@@ -52,10 +55,13 @@ inline constexpr std::string_view kErrorMessageFile = "Error message.txt";
 inline constexpr std::string_view kControlMessageFile = "Control message.txt";
 
 // Rewrites "Error message.txt" with the one free-format record and ends the run.
+// When that file cannot be written the record goes to standard error instead.
 [[noreturn]] void fatal_stop(const Record& record);
 
 // Appends an empty record and then the records to "Control message.txt".
-// A record given as a format and items is written fixed-width.
+// A record given as a format and items is written fixed-width. When the file
+// cannot be written the run ends (status 1) with a message naming it, on
+// standard error and in "Error message.txt".
 struct MessageRecord {
   const RecordFormat* format = nullptr;  // null: free-format
   Record record;

@@ -28,7 +28,7 @@ void spatr(int station_count, const IntVector& period_start, const IntVector& pe
       for (int m = 1; m <= 12; ++m) {
         const int t = (y - 1) * 12 + m - 1;
         v[t] = series(s, y, m);
-        usable[t] = selection == MonthSelection::by_value ? v[t] >= -99.0f : month_flags(s, y, m) <= 6;
+        usable[t] = selection == MonthSelection::by_value ? v[t] >= -99.0f : month_flags(s, y, m) <= kFlagShortTerm;
       }
     }
   }

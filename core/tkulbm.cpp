@@ -28,7 +28,7 @@ void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& p
     for (int y = first; y <= last; ++y) {
       for (int m = 1; m <= 12; ++m) {
         const int t = (y - 1) * 12 + m - 1;
-        const bool now_usable = month_flags(s, y, m) <= 3;
+        const bool now_usable = month_flags(s, y, m) <= kFlagUsed;
         const float value = series(s, y, m);
         d[t] = value - previous;
         usable[t] = previous_usable && now_usable;

@@ -12,7 +12,7 @@ struct PrecipitationAnswers : NetworkAnswers {
   int first_snowy_month = 0;  // 1..12; 13 when there is no snowy season
   int last_snowy_month = 0;   // 1..12; 14 when there is no snowy season
   int monthly_input = 0;      // 1 the user gives monthly files (not asked: left as it is)
-  int output_items[9] = {};   // slots 1..slot_count: 1 write, 0 not
+  int output_items[kItemSlots + 1] = {};  // slots 1..slot_count: 1 write, 0 not
   int one_column_output = 0;  // 1 also the one-column files
 };
 

@@ -18,7 +18,7 @@ void anomaly_files(int station_count, int year_count, std::string_view network_n
       if (kind == AnomalyKind::raw) {
         // Element 13 when more than 9 months of the year carry a flag up to 7.
         int usable = 0;
-        for (int m = 1; m <= 12; ++m) usable += month_flags(s, i, m) <= 7;
+        for (int m = 1; m <= 12; ++m) usable += month_flags(s, i, m) <= kFlagOutlierRun;
         if (usable > 9) annual = series(s, i, 13);
       } else if (i >= homog_start(s) && i <= homog_end(s)) {
         float sum = 0.0f;

@@ -14,14 +14,13 @@ void eloked(int station_count, int year_count, std::string_view network_name, In
     period_end(s) = 0;
     station_quality(s) = 10;
     {
-      DailyStationFile file(network_name, s, year_offset, " Unexpected EOF in series: ",
-                            " Error when the input file is read");
+      DailyStationFile file(network_name, s, year_offset, kDailyInputMessages, kDailyTemperatureRule);
       file.read_name(station_names(s));
       for (int y = 1; y <= year_count; ++y) {
         for (int m = 1; m <= 12; ++m) {
-          month_flags(s, y, m) = 9;
+          month_flags(s, y, m) = kFlagMissing;
           const int missing = file.read_month(y, m, &daily_series(s, y, m, 1), days_in_month(y, m));
-          if (missing <= 7) month_flags(s, y, m) = 10;
+          if (missing <= 7) month_flags(s, y, m) = kFlagValidOutside;
         }
       }
       file.check_end(year_count);
@@ -33,11 +32,11 @@ void eloked(int station_count, int year_count, std::string_view network_name, In
     // whose days all equal -99.0 exactly gets that value.
     for (int y = 1; y <= year_count; ++y) {
       for (int m = 1; m <= 12; ++m) {
-        if (month_flags(s, y, m) != 10) {
+        if (month_flags(s, y, m) != kFlagValidOutside) {
           monthly_series(s, y, m) = kMissing;
           continue;
         }
-        if (period_start(s) <= y && y <= period_end(s)) month_flags(s, y, m) = 1;
+        if (period_start(s) <= y && y <= period_end(s)) month_flags(s, y, m) = kFlagValid;
         float sum = 0.0f;
         int count = 0;
         for (int d = 1; d <= days_in_month(y, m); ++d) {

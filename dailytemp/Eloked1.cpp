@@ -4,20 +4,24 @@
 
 namespace homog {
 
+namespace {
+constexpr DailyFileMessages kBesideMonthlyMessages{" Unexpected EOF in daily series: ",
+                                                   " Error when daily data is read"};
+}  // namespace
+
 void eloked1(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
              const IntVector& period_end, DailyTable& daily_series, MonthFlags& day_completeness,
              const StationNames& station_names, const IntTable& days_in_month, int year_offset) {
   for (int s = 1; s <= station_count; ++s) {
-    DailyStationFile file(network_name, s, year_offset, " Unexpected EOF in daily series: ",
-                          " Error when daily data is read");
+    DailyStationFile file(network_name, s, year_offset, kBesideMonthlyMessages, kDailyTemperatureRule);
     StationName name;
     file.read_name(name);
     if (name != station_names(s)) file.error(0, 0);  // not the monthly file's station
     for (int y = 1; y <= year_count; ++y) {
       for (int m = 1; m <= 12; ++m) {
-        day_completeness(s, y, m) = 9;
+        day_completeness(s, y, m) = kFlagMissing;
         const int missing = file.read_month(y, m, &daily_series(s, y, m, 1), days_in_month(y, m));
-        if (period_start(s) <= y && y <= period_end(s) && missing <= 7) day_completeness(s, y, m) = 1;
+        if (period_start(s) <= y && y <= period_end(s) && missing <= 7) day_completeness(s, y, m) = kFlagValid;
       }
     }
     file.check_end(year_count);

@@ -52,23 +52,23 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
         homogenised_series(s, i, m) = monthly_means(s, m) + homogenised_series(s, i, m);
         unfilled(s, i, m) = filled(s, i, m) = homogenised_series(s, i, m);
         int& flag = month_flags(s, i, m);
-        if (flag == 7) {  // a month of a short outlier run: listed, kept
+        if (flag == kFlagOutlierRun) {  // listed, kept
           if (++run_length == 1) new_entry(year_offset + i, m);
-          flag = 3;
+          flag = kFlagUsed;
         } else if (run_length > 0) {
           entries[entry_count - 1].length = run_length;
           run_length = 0;
         }
-        if (flag == 8) {
+        if (flag == kFlagOutlier) {
           new_entry(year_offset + i, m);
           entries[entry_count - 1].length = 1;
         }
-        if (flag > 7) {  // outlier or missing
+        if (flag > kFlagOutlierRun) {  // outlier or missing
           unfilled(s, i, m) = kMissing;
-          flag = 4;
+          flag = kFlagFilledInside;
           if (i < homog_start(s) || i > homog_end(s)) {
             filled(s, i, m) = kMissing;
-            flag = 5;
+            flag = kFlagFilledOutside;
           }
         }
       }
@@ -94,11 +94,10 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
     }
     for (int e = 0; e < entry_count; ++e)
       check(write_outlier_entry(break_list, e + 1, entries[e].year, entries[e].month, entries[e].length));
-    break_list << '\n';
-    check(static_cast<bool>(break_list));
+    check(end_break_block(break_list));
 
-    // Monthly files s, t, h and the indicators i; codes above 9 lose 10 first.
-    const int monthly_slots[4] = {2, 3, 4, 7};
+    // Monthly files s, t, h and the indicators i (codes from 10 on less 10).
+    const int monthly_slots[4] = {kItemUnfilled, kItemFilled, kItemFilledTreated, kItemIndicators};
     const char* const letters[4] = {"s", "t", "h", "i"};
     std::ofstream files[4];
     for (int f = 0; f < 4; ++f) {
@@ -108,7 +107,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
     }
     for (int i = 1; i <= year_count; ++i) {
       for (int m = 1; m <= 12; ++m)
-        if (month_flags(s, i, m) > 9) month_flags(s, i, m) -= 10;
+        if (month_flags(s, i, m) >= kFlagValidOutside) month_flags(s, i, m) -= kFlagValidOutside;
       const int year = year_offset + i;
       if (files[0].is_open()) check(write_series_year(files[0], year, &unfilled(s, i, 1)));
       if (files[1].is_open()) check(write_series_year(files[1], year, &filled(s, i, 1)));
@@ -124,11 +123,11 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
     // Daily files u and v.
     if (daily) {
       std::ofstream u, v;
-      if (output_items[5] == 1) {
+      if (output_items[kItemDaily] == 1) {
         u = open_output(station_file_name(network_name, s, "u"));
         check(write_name_record(u, station_names(s)));
       }
-      if (output_items[6] == 1) {
+      if (output_items[kItemDailyInterpolated] == 1) {
         v = open_output(station_file_name(network_name, s, "v"));
         check(write_name_record(v, station_names(s)));
       }

@@ -16,7 +16,7 @@ namespace homog {
 struct DialogueAnswers : NetworkAnswers {
   int monthly_input = 0;       // 1 the user gives monthly files (not asked: left as it is)
   int outlier_filtering = 0;   // 1 on
-  int output_items[9] = {};    // slots 1..8: 1 write, 0 not, -1 not asked
+  int output_items[kItemSlots + 1] = {};  // slots 1..8: 1 write, 0 not, -1 not asked
   int one_column_output = 0;   // 1 also the one-column files
 };
 
@@ -32,32 +32,33 @@ struct StartupForm {
 // The daily programs (dailytemp, dailytmin): monthly-data question, eight
 // items, default package slots 1, 3 and 6.
 inline constexpr OutputItem kDailyTemperatureItems[] = {
-    {1, kAskCorrelations},
-    {2, kAskUnfilledSeries},
-    {3, kAskHomogFilledSeries},
-    {4, kAskFilledSeries},
-    {5, " homog. daily series (hds) without interpolations ? Y/N"},
-    {6, " hds with interpolation for missing daily values ? Y/N"},
-    {7, kAskIndicators},
-    {8, " raw and homogenized anomaly series (monthly) ? Y/N"},
+    {kItemCorrelations, kAskCorrelations},
+    {kItemUnfilled, kAskUnfilledSeries},
+    {kItemFilled, kAskHomogFilledSeries},
+    {kItemFilledTreated, kAskFilledSeries},
+    {kItemDaily, " homog. daily series (hds) without interpolations ? Y/N"},
+    {kItemDailyInterpolated, " hds with interpolation for missing daily values ? Y/N"},
+    {kItemIndicators, kAskIndicators},
+    {kItemAnomalies, " raw and homogenized anomaly series (monthly) ? Y/N"},
 };
-inline constexpr int kDailyTemperatureDefaults[] = {1, 3, 6};
-inline constexpr StartupForm kDailyTemperatureForm{true, {8, kDailyTemperatureItems, kDailyTemperatureDefaults}};
+inline constexpr int kDailyTemperatureDefaults[] = {kItemCorrelations, kItemFilled, kItemDailyInterpolated};
+inline constexpr StartupForm kDailyTemperatureForm{
+    true, {kItemSlots, kDailyTemperatureItems, kDailyTemperatureDefaults}};
 
 // The monthly programs (monthlytemp, monthlytmin): no monthly-data question,
 // no daily items (slots 5 and 6 stay -1 after "N" and 0 after "Y"), default
 // package slots 1 and 3.
 inline constexpr OutputItem kMonthlyTemperatureItems[] = {
-    {1, kAskCorrelations},
-    {2, kAskUnfilledSeries},
-    {3, kAskHomogFilledSeries},
-    {4, kAskFilledSeries},
-    {7, kAskIndicators},
-    {8, " raw and homogenized anomaly series ? Y/N"},
+    {kItemCorrelations, kAskCorrelations},
+    {kItemUnfilled, kAskUnfilledSeries},
+    {kItemFilled, kAskHomogFilledSeries},
+    {kItemFilledTreated, kAskFilledSeries},
+    {kItemIndicators, kAskIndicators},
+    {kItemAnomalies, " raw and homogenized anomaly series ? Y/N"},
 };
-inline constexpr int kMonthlyTemperatureDefaults[] = {1, 3};
-inline constexpr StartupForm kMonthlyTemperatureForm{false,
-                                                     {8, kMonthlyTemperatureItems, kMonthlyTemperatureDefaults}};
+inline constexpr int kMonthlyTemperatureDefaults[] = {kItemCorrelations, kItemFilled};
+inline constexpr StartupForm kMonthlyTemperatureForm{
+    false, {kItemSlots, kMonthlyTemperatureItems, kMonthlyTemperatureDefaults}};
 
 // The console dialogue of the temperature programs.
 void startup_dialogue(Console& console, DialogueAnswers& answers, const StartupForm& form = kDailyTemperatureForm);
@@ -112,6 +113,36 @@ void prepar1d(int station_count, int year_count, std::string_view network_name, 
               RealTable& monthly_means, const SeasonalTables* seasonal, const Tuning& tuning,
               StationNames& station_names, const IntTable& days_in_month, int year_offset, int monthly_input,
               int outlier_filtering);
+
+// ------------------------------------------------------------ pipeline
+
+// What the processing stage leaves for the daily adjustment and the output:
+// the homogenised periods, the final working lists with the level and
+// amplitude jumps of their breaks, the corrections per station, year and
+// month, and the anova_mode of the last pass. The pipeline sizes them to the
+// network; all but the periods after the leave-one-out table is gone, so that
+// they do not add to the peak of the pre-homogenisation.
+struct NetworkCorrection {
+  IntVector homog_start, homog_end;
+  WorkingBreaks breaks;
+  Array<float, 3> level_correction, amplitude_correction;  // (station, year, month)
+  RealTable level_jump, amplitude_jump;                     // (station, break)
+  int anova_mode = 0;
+};
+
+// From the input stage's series to the end of the final correction loop: the
+// raw anomaly files (output item 8), prehom1, relati3 and homogfo, the first
+// merge, the first correction, seconde, the second merge, intpt3 and the
+// final loop of anova1 and anova2 with kivesz. first_filled_series becomes
+// level_corrected_series, final_filled_series prehom_filled_series.
+void temperature_pipeline(int station_count, int year_count, std::string_view network_name,
+                          IntVector& station_quality, const IntVector& period_start, const IntVector& period_end,
+                          const StationYearTable& monthly_series, StationYearTable& first_filled_series,
+                          StationYearTable& final_filled_series, StationYearTable& anova_input_series,
+                          StationYearTable& homogenised_series, MonthFlags& month_flags,
+                          const SeasonalTables& seasonal, const Tuning& tuning, const RealVector& significance_table,
+                          const StationNames& station_names, int year_offset, int outlier_filtering,
+                          const int* output_items, NetworkCorrection& correction);
 
 // --------------------------------------------------- daily adjustment
 

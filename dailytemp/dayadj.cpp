@@ -39,7 +39,7 @@ void dayadj(int station_count, int year_count, const IntVector& period_start, co
           }
           float value = filled + c;
           const int flag = month_flags(s, y, m);
-          if (flag > 6 && flag <= 9)  // short outlier run, outlier, missing
+          if (flag >= kFlagOutlierRun && flag <= kFlagMissing)  // short outlier run, outlier, missing
             value = (value + prehom_filled_series(s, y, m)) - subtracted_series(s, y, m);
           homogenised_filled_daily_series(s, y, m, k) = value;
           if (daily_series(s, y, m, k) > -99.0f) homogenised_daily_series(s, y, m, k) = value;

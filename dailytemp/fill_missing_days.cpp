@@ -28,7 +28,7 @@ void fill_missing_days(int station_count, int year_count, const IntVector& perio
       const int n = days_in_month(y, m);
       for (int d = 1; d <= n; ++d) {
         for (int s = 1; s <= station_count; ++s) {
-          if (y < period_start(s) || y > period_end(s) || month_state(s, y, m) == 9) continue;
+          if (y < period_start(s) || y > period_end(s) || month_state(s, y, m) == kFlagMissing) continue;
           if (daily_series(s, y, m, d) <= -99.0f)
             filled_daily_series(s, y, m, d) = neighbour_estimate(days, levels, additive, neighbour_index,
                                                                  neighbour_corr, station_count, s, DayAt{y, m, d});

@@ -23,7 +23,8 @@ void intpt1(int station_count, int year_count, const IntVector& period_start, co
   for (int s = 1; s <= station_count; ++s)
     for (int y = 1; y <= year_count; ++y)
       for (int m = 1; m <= 12; ++m)
-        if (month_flags(s, y, m) >= 2 && month_flags(s, y, m) <= 6) month_flags(s, y, m) = 2;
+        if (month_flags(s, y, m) >= kFlagAccepted && month_flags(s, y, m) <= kFlagShortTerm)
+          month_flags(s, y, m) = kFlagAccepted;
 }
 
 }  // namespace homog

@@ -18,7 +18,7 @@ void intptd(int station_count, int year_count, const IntVector& period_start, co
     int count[13] = {};
     for (int y = period_start(s); y <= period_end(s); ++y) {
       for (int m = 1; m <= 12; ++m) {
-        if (month_flags(s, y, m) == 9) continue;
+        if (month_flags(s, y, m) == kFlagMissing) continue;
         const int n = days_in_month(y, m);
         float days = 0.0f;
         for (int d = 1; d <= n; ++d) days += filled_daily_series(s, y, m, d);
@@ -31,7 +31,7 @@ void intptd(int station_count, int year_count, const IntVector& period_start, co
     for (int m = 1; m <= 12; ++m) monthly_means(s, m) = sum[m] / static_cast<float>(count[m]);
     for (int y = period_start(s); y <= period_end(s); ++y) {
       for (int m = 1; m <= 12; ++m)
-        if (month_flags(s, y, m) == 1) monthly_series(s, y, m) = month_value(y, m) - monthly_means(s, m);
+        if (month_flags(s, y, m) == kFlagValid) monthly_series(s, y, m) = month_value(y, m) - monthly_means(s, m);
     }
   }
 }

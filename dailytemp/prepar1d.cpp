@@ -31,7 +31,7 @@ void prepare_series(int station_count, int year_count, IntVector& station_qualit
     relati1(S, Y, s, station_quality, period_start, period_end, first_filled_series, weights, sections,
             relative_series, search, elements);
   }
-  if (outlier_filtering == 1) outlif(S, Y, station_quality, sections, relative_series, month_flags, 1);
+  if (outlier_filtering == 1) outlif(S, Y, station_quality, sections, relative_series, month_flags, kOutliersFromZero);
   outlpl(S, Y, station_quality, period_start, period_end, sections, relative_series, month_flags, short_breaks,
          seasonal, tuning, outlier_filtering);
   // The ranking again, on the filled series and the new flags.

@@ -2,12 +2,18 @@
 // the result files checked against each other and against the planted steps.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -37,6 +43,30 @@ int run_dailytemp(const std::string& answers, const std::string& prefix = "") {
   const std::string command =
       prefix + std::string(HOMOG_BINARY_DIR) + "/dailytemp/dailytemp < dialogue.in > console.out 2> console.err";
   const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// As run_dailytemp, under one resource limit (RLIMIT_FSIZE or RLIMIT_AS) set in
+// the child. SIGXFSZ is ignored, so a file that reaches the size limit fails its
+// write as it would on a full disk. The console goes to /dev/null, which no
+// size limit touches; standard error to console.err.
+int run_dailytemp_limited(const std::string& answers, int resource, rlim_t limit) {
+  test::write_file("dialogue.in", answers);
+  const std::string binary = std::string(HOMOG_BINARY_DIR) + "/dailytemp/dailytemp";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("dialogue.in", O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    const int err = open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limit, limit};
+    if (setrlimit(resource, &r) != 0) _exit(126);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  if (pid < 0 || waitpid(pid, &raw, 0) != pid) return -2;
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -393,6 +423,356 @@ TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
       EXPECT_EQ(lines_of(read_file("etest01t.txt")).size(), 1u + plan.year_count);  // fully replaced
       EXPECT_EQ(parse_break_list(read_file("etestbrk.txt")).size(), 3u);  // up to the failing station
     }
+  }
+}
+
+// ------------------------------------------------------------------ failed runs
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+const char* const kCompletionLine = " etest homogenisation has been completed.";
+const char* const kUnwritableNote = "  The message could not be written to Error message.txt\n";
+
+bool is_regular(const std::string& name) { return fs::is_regular_file(fs::symlink_status(name)); }
+
+// The regular files that a run wrote: every one but the given ones (inputs),
+// the dialogue and console files and the two message files.
+std::map<std::string, std::string> files_written(const std::set<std::string>& given) {
+  static const std::set<std::string> kept = {"dialogue.in", "console.out", "console.err", "Error message.txt",
+                                             "Control message.txt"};
+  std::map<std::string, std::string> files;
+  for (const std::string& name : files_here())
+    if (!given.count(name) && !kept.count(name) && is_regular(name)) files[name] = read_file(name);
+  return files;
+}
+
+// A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
+bool holds_nan_or_inf(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word.find("nan") != std::string::npos || word.find("inf") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Every name of the directory that is not a regular file, with its kind (and,
+// for a symlink, its target), so a test can see that none was replaced.
+std::map<std::string, std::string> other_entries() {
+  std::map<std::string, std::string> entries;
+  for (const std::string& name : files_here()) {
+    const fs::file_status st = fs::symlink_status(name);
+    if (fs::is_symlink(st))
+      entries[name] = "symlink to " + fs::read_symlink(name).string();
+    else if (fs::is_directory(st))
+      entries[name] = fs::is_empty(name) ? "empty directory" : "directory with entries";
+    else if (!fs::is_regular_file(st))
+      entries[name] = "other";
+  }
+  return entries;
+}
+
+void break_a_value(const std::string& name) {
+  std::string text = read_file(name);
+  const std::size_t line_3 = text.find('\n', text.find('\n') + 1) + 1;
+  text.replace(line_3 + 12, 4, "x.y ");  // the second day of the first February
+  test::write_file(name, text);
+}
+
+void shorten_attab() {
+  const auto lines = lines_of(read_file("attab.dat"));
+  test::write_file("attab.dat", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+}
+
+void block_with_directory(const char* name) { fs::create_directory(name); }
+void point_at_full_device(const char* name) { fs::create_symlink("/dev/full", name); }
+
+// Where a failed run must have left its message.
+enum class Said { nothing, error_file, standard_error, both };
+// The result files of a case against those of the completed run.
+enum class Results { complete, none, partial };
+
+struct FailingCase {
+  const char* name;
+  std::function<void()> setup;  // after the network, attab.dat and "Control message.txt" are written
+  int status;
+  Said said;
+  const char* message;  // how the message starts
+  Results results;
+  bool needs_full_device = false;
+  bool out_of_memory = false;  // a 99-station, 200-year dialogue under a small address-space limit
+};
+
+// One table over the ways a run can fail: each ends with status 1 and says why
+// where it can, no result file holds NaN or Inf, status 0 comes only with the
+// completion line, and what the case did not touch is as it was.
+TEST(DailytempFailedRuns, EveryFailureEndsWithStatusOneAndItsMessage) {
+  const FailingCase cases[] = {
+      {"completed run", [] {}, 0, Said::nothing, "", Results::complete},
+      {"malformed daily file", [] { break_a_value("etest03d.txt"); }, 1, Said::error_file,
+       "  Error when the input file is read", Results::none},
+      {"short attab.dat", shorten_attab, 1, Said::error_file, "  Unexpected EOF in reading attab.dat\n",
+       Results::none},
+      {"Control message.txt a directory",
+       [] {
+         fs::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+      {"Control message.txt on a full device",
+       [] {
+         fs::remove("Control message.txt");
+         point_at_full_device("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
+      {"Error message.txt a directory",
+       [] {
+         shorten_attab();
+         block_with_directory("Error message.txt");
+       },
+       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
+      {"Error message.txt on a full device",
+       [] {
+         break_a_value("etest05d.txt");
+         point_at_full_device("Error message.txt");
+       },
+       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
+      {"Error message.txt and Control message.txt directories",
+       [] {
+         fs::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+         block_with_directory("Error message.txt");
+       },
+       1, Said::standard_error, "  I/O error in writing Control message.txt\n", Results::complete},
+      {"break list on a full device", [] { point_at_full_device("etestbrk.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  1\n", Results::partial, true},
+      {"result file a directory", [] { block_with_directory("etest04t.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  4\n", Results::partial},
+      {"memory exhausted", [] {}, 1, Said::error_file, "  Not enough memory for this network\n", Results::none,
+       false, true},
+  };
+  const netgen::NetworkPlan plan = small_network(3);
+  netgen::NetworkPlan large = plan;
+  large.station_count = 99;
+  large.year_count = 200;
+  std::map<std::string, std::string> completed;
+  for (const FailingCase& c : cases) {
+    if (c.needs_full_device && !fs::exists("/dev/full")) continue;
+    // The sanitizer reserves far more address space than any limit leaves.
+    if (c.out_of_memory && kAddressSanitizer) continue;
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir;
+    netgen::write_network(plan);
+    netgen::write_attab();
+    test::write_file("Control message.txt", "an earlier run\n");
+    c.setup();
+    std::set<std::string> given;
+    std::map<std::string, std::string> inputs;
+    for (const std::string& name : files_here())
+      if (is_regular(name) && name != "Control message.txt") {
+        given.insert(name);
+        inputs[name] = read_file(name);
+      }
+    const auto entries_before = other_entries();
+
+    const int status = c.out_of_memory ? run_dailytemp_limited(answers_for(large, {}), RLIMIT_AS, 24u << 20)
+                                       : run_dailytemp(answers_for(plan, {}));
+    EXPECT_EQ(status, c.status) << read_file("console.err");
+    if (status != c.status) continue;
+
+    // What was said, and where.
+    const std::string error_file = is_regular("Error message.txt") ? read_file("Error message.txt") : "";
+    const std::string standard_error = read_file("console.err");
+    auto starts_one_record = [&](const std::string& text) {
+      return text.rfind(c.message, 0) == 0 && text.find('\n') == text.size() - 1;
+    };
+    switch (c.said) {
+      case Said::nothing:
+        EXPECT_FALSE(test::file_exists("Error message.txt"));
+        EXPECT_EQ(standard_error, "");
+        break;
+      case Said::error_file:
+        EXPECT_TRUE(starts_one_record(error_file)) << error_file;
+        EXPECT_EQ(standard_error, "");
+        break;
+      case Said::standard_error: {
+        EXPECT_FALSE(is_regular("Error message.txt"));
+        // The message, then the note why it is here.
+        const std::size_t note = standard_error.find(kUnwritableNote);
+        EXPECT_TRUE(note != std::string::npos && starts_one_record(standard_error.substr(0, note)) &&
+                    note + std::string(kUnwritableNote).size() == standard_error.size())
+            << standard_error;
+        break;
+      }
+      case Said::both:
+        EXPECT_TRUE(starts_one_record(error_file)) << error_file;
+        EXPECT_EQ(standard_error, error_file);
+        break;
+    }
+
+    // Status 0 only with the completion line; an earlier run's messages stay.
+    if (is_regular("Control message.txt")) {
+      const std::string control = read_file("Control message.txt");
+      EXPECT_EQ(control, status == 0 ? "an earlier run\n\n" + std::string(kCompletionLine) + "\n" : "an earlier run\n");
+    } else {
+      EXPECT_NE(status, 0);
+    }
+
+    // No NaN or Inf in any result file; the inputs and the blocking entries
+    // as they were; the results complete, absent or partial as the case says.
+    const auto written = files_written(given);
+    for (const auto& [name, text] : written) EXPECT_FALSE(holds_nan_or_inf(text)) << name;
+    for (const auto& [name, text] : inputs) EXPECT_EQ(read_file(name), text) << name;
+    EXPECT_EQ(other_entries(), entries_before);
+    if (c.status == 0) completed = written;
+    if (c.results == Results::complete) {
+      EXPECT_FALSE(completed.empty());
+      EXPECT_TRUE(written == completed);
+    }
+    if (c.results == Results::none) {
+      EXPECT_TRUE(written.empty()) << written.begin()->first;
+    }
+  }
+}
+
+// A disk that fills up inside the break list: the message names the station
+// whose block failed, and the blocks before it are on disk.
+TEST(DailytempFailedRuns, FullDiskInTheBreakListNamesItsStation) {
+  test::ScratchDir dir;
+  const netgen::NetworkPlan plan = small_network(3);
+  netgen::write_network(plan);
+  netgen::write_attab();
+  // Only the break list is written: every item declined.
+  std::string answers = answers_for(plan, {});
+  const std::string package = "Y\nN\n";  // default package, no one-column files
+  answers.replace(answers.size() - package.size(), package.size(), "N\nN\nN\nN\nN\nN\nN\nN\nN\nY\nN\n");
+  ASSERT_EQ(run_dailytemp(answers), 0) << read_file("Error message.txt");
+  ASSERT_EQ(files_written({}).size(), 1u + 2u * plan.station_count + 1u);  // inputs, attab.dat and the list
+  const std::string full_list = read_file("etestbrk.txt");
+  // The offset where each station's block starts.
+  std::vector<std::size_t> block_start = {0};
+  for (std::size_t at = full_list.find("\n\n"); at != std::string::npos; at = full_list.find("\n\n", at + 2))
+    block_start.push_back(at + 2);
+  ASSERT_EQ(block_start.size(), static_cast<std::size_t>(plan.station_count) + 1);
+  // (The limit holds for "Error message.txt" too, so it must leave room for the
+  // message; a full break list from its first block on is a case of the table.)
+  for (const int station : {3, plan.station_count}) {
+    SCOPED_TRACE(station);
+    std::remove("etestbrk.txt");
+    std::remove("Control message.txt");
+    const std::size_t limit = block_start[station - 1] + 10;  // inside the station's header
+    EXPECT_EQ(run_dailytemp_limited(answers, RLIMIT_FSIZE, limit), 1);
+    EXPECT_EQ(read_file("Error message.txt"),
+              "  I/O error in writing the results, series:  " + std::to_string(station) + "\n");
+    const std::string list = read_file("etestbrk.txt");
+    EXPECT_EQ(list, full_list.substr(0, limit));
+    EXPECT_FALSE(test::file_exists("Control message.txt"));
+  }
+}
+
+// The files of the working directory with their contents, but for the
+// harness's own.
+std::map<std::string, std::string> directory_contents() {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : files_here())
+    if (name != "dialogue.in" && name != "console.out" && name != "console.err") contents[name] = read_file(name);
+  return contents;
+}
+
+// The text with item `item` (0 the first) of line `line` (0 the first)
+// replaced by `value`.
+std::string with_item(const std::string& text, int line, int item, const std::string& value) {
+  std::vector<std::string> lines = lines_of(text);
+  std::istringstream in(lines.at(line));
+  std::vector<std::string> items;
+  for (std::string i; in >> i;) items.push_back(i);
+  items.at(item) = value;
+  std::string joined;
+  for (const std::string& i : items) joined += (joined.empty() ? "" : " ") + i;
+  lines[line] = joined;
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(DailytempFailedRuns, UnreadableItemsStopTheRunBeforeAnyResult) {
+  // Station 2's monthly or daily file with one item changed (year index 11,
+  // March; in the daily file its 5th day) or with text after its last record.
+  struct Case {
+    const char* name;
+    bool monthly_input;
+    bool daily_file;  // the item is in the daily file (with monthly input: read beside it)
+    const char* value;  // the item put in place of the value, or appended when `after_end`
+    bool after_end;
+    const char* message;  // empty: the value is readable and the run completes
+  };
+  const std::string monthly_error = "  Error when the input file is readetest02.txt 2 ";
+  const std::string daily_error = "  Error when the input file is readetest02d.txt 2 ";
+  const std::string beside_error = "  Error when daily data is readetest02d.txt 2 ";
+  const std::vector<Case> cases = [&] {
+    std::vector<Case> c;
+    for (const char* v : {"1e30", "1e5", "-1e5", "100000.", "nan", "inf", "-Infinity", "'x"}) {
+      c.push_back({v, true, false, v, false, "11\n"});
+      c.push_back({v, false, true, v, false, "11 3\n"});
+      c.push_back({v, true, true, v, false, "11 3\n"});
+    }
+    for (const char* v : {"'", "'abc", "1e30"}) {
+      c.push_back({v, true, false, v, true, "41\n"});
+      c.push_back({v, false, true, v, true, "41 13\n"});
+    }
+    for (const char* v : {"99999.9", "-99999.9"}) {
+      c.push_back({v, true, false, v, false, ""});
+      c.push_back({v, false, true, v, false, ""});
+    }
+    return c;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.daily_file ? " in the daily file" : " in the monthly file") +
+                 (c.after_end ? " after the end" : "") + (c.monthly_input ? ", monthly input" : ", daily input"));
+    test::ScratchDir dir;
+    const netgen::NetworkPlan plan = small_network(37);
+    netgen::write_network(plan);
+    netgen::write_attab();
+    test::write_file("Control message.txt", "an earlier run\n");
+    const std::string file = station_file_name("etest", 2, c.daily_file ? "d" : "");
+    const std::string text = read_file(file);
+    const int line = c.daily_file ? 1 + 10 * 12 + 2 : 11;
+    const int item = c.daily_file ? 2 + 4 : 1 + 2;
+    test::write_file(file, c.after_end ? text + c.value + "\n" : with_item(text, line, item, c.value));
+    const auto before = directory_contents();
+    Options o;
+    o.monthly_input = c.monthly_input;
+    o.all_items = true;
+    o.one_column = true;
+    const int status = run_dailytemp(answers_for(plan, o));
+    if (*c.message == '\0') {
+      ASSERT_EQ(status, 0) << read_file("Error message.txt");
+      EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n etest homogenisation has been completed.\n");
+      for (const auto& [name, contents] : directory_contents()) EXPECT_FALSE(holds_nan_or_inf(contents)) << name;
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    const std::string& prefix = !c.daily_file ? monthly_error : c.monthly_input ? beside_error : daily_error;
+    EXPECT_EQ(read_file("Error message.txt"), prefix + c.message);
+    // Nothing else changed: no result file, the control messages as they were.
+    auto after = directory_contents();
+    after.erase("Error message.txt");
+    std::set<std::string> changed;
+    for (const auto& [name, contents] : after)
+      if (!before.count(name) || before.at(name) != contents) changed.insert(name);
+    for (const auto& [name, contents] : before)
+      if (!after.count(name)) changed.insert(name);
+    EXPECT_EQ(changed, std::set<std::string>{});
   }
 }
 

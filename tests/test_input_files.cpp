@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "daily_station_file.h"
 #include "dailytemp.h"
 #include "run.h"
+#include "station_file.h"
 #include "support.h"
 #include "tables.h"
 
@@ -328,6 +330,107 @@ TEST(StationReaders, FatalMessages) {
   Readers r;
   EXPECT_EQ(r.eloke_run(), kStatusFailed);
   EXPECT_FALSE(test::file_exists("tnet_03.txt"));
+}
+
+// ------------------------------------------- the shared readers' parameters
+
+TEST(StationFileReaders, ValidityRulesAtTheirLimits) {
+  const struct {
+    const char* name;
+    ValidityRule rule;
+    float value;
+    bool valid;
+  } cases[] = {
+      {"monthly temperature", kMonthlyTemperatureRule, -100.0f, false},
+      {"monthly temperature", kMonthlyTemperatureRule, -99.9f, true},
+      {"daily temperature", kDailyTemperatureRule, -99.0f, true},  // neither missing nor in a mean
+      {"daily temperature", kDailyTemperatureRule, -99.01f, false},
+      {"monthly precipitation", kMonthlyPrecipitationRule, -99.0f, false},
+      {"monthly precipitation", kMonthlyPrecipitationRule, -98.9f, true},
+      {"daily precipitation", kDailyPrecipitationRule, -0.1f, false},
+      {"daily precipitation", kDailyPrecipitationRule, -0.09f, true},
+      {"screened precipitation", kScreenedPrecipitationRule, -0.1f, false},
+      {"screened precipitation", kScreenedPrecipitationRule, 0.0f, true},
+      {"screened precipitation", kScreenedPrecipitationRule, 0.05f, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rule.valid(c.value), c.valid) << c.name << " " << c.value;
+}
+
+TEST(StationFileReaders, MonthlyLoopTakesNameTextAndRule) {
+  // Station 7 of a 13-element table, read from a file of any name with the
+  // precipitation-screening rule (valid above -0.1) and its own error text.
+  test::ScratchDir dir;
+  std::string text = monthly_text(7);
+  text = replace_first(text, "7.011", "-0.1");
+  text = replace_first(text, "7.021", "0.0");
+  write_file("scr7.txt", text);
+  const MonthlyFileReading file{"scr7.txt", " Error when the input file is read ", kScreenedPrecipitationRule};
+  StationYearTable values(dim(8), dim(kYears), dim(13));
+  MonthFlags flags(dim(8), dim(kYears), dim(12));
+  StationName name;
+  ASSERT_EQ(run_until_end([&] { read_monthly_station_file(file, 7, kYears, kOffset, name, values, flags); }), -1);
+  EXPECT_EQ(std::string(name_text(name)), "Station 7" + std::string(31, ' '));
+  EXPECT_EQ(flags(7, 1, 1), 9);
+  EXPECT_FLOAT_EQ(values(7, 1, 1), -0.1f);
+  EXPECT_EQ(flags(7, 1, 2), 10);
+  EXPECT_FLOAT_EQ(values(7, 1, 2), 0.0f);
+  EXPECT_FLOAT_EQ(values(7, 12, 12), 7.132f);
+  EXPECT_EQ(values(7, 12, 13), 0.0f);  // element 13 is not written
+
+  write_file("scr7.txt", replace_first(text, "1953", "1954"));
+  EXPECT_EQ(run_until_end([&] { read_monthly_station_file(file, 7, kYears, kOffset, name, values, flags); }),
+            kStatusFailed);
+  EXPECT_EQ(read_file("Error message.txt"), "  Error when the input file is read scr7.txt 7 4\n");
+}
+
+TEST(StationFileReaders, DailyReaderWithAnotherRuleAndStationOnlyMessages) {
+  // The form of a later re-read of the daily files: its two messages carry the
+  // station alone, and the precipitation rule counts the days at or below -0.1.
+  const DailyFileMessages messages{" Unexpected EOF in reading daily data, series: ",
+                                   " I/O error in reading daily data, series: ", false};
+  test::ScratchDir dir;
+  std::string text = daily_text(3);
+  text = replace_first(text, "1950 1 10.01 10.02 10.03", "1950 1 -0.1 -0.09 -5");
+  write_file("tnet_03d.txt", text);
+  const IntTable days = make_days_in_month(kOffset, kYears);
+  float buffer[31];
+  int missing = -1;
+  StationName name;
+  ASSERT_EQ(run_until_end([&] {
+              DailyStationFile file("tnet_", 3, kOffset, messages, kDailyPrecipitationRule);
+              file.read_name(name);
+              missing = file.read_month(1, 1, buffer, days(1, 1));
+            }),
+            -1);
+  EXPECT_EQ(missing, 2);
+  EXPECT_FLOAT_EQ(buffer[1], -0.09f);
+
+  const struct {
+    const char* name;
+    std::string text;
+    bool other_name;
+    const char* message;
+  } cases[] = {
+      {"missing file", "", false, "  Unexpected EOF in reading daily data, series:  3\n"},
+      {"short", daily_text(3, [](int, int) { return 0; }, name_line(3), 1), false,
+       "  Unexpected EOF in reading daily data, series:  3\n"},
+      {"wrong month", replace_first(daily_text(3), "1950 2 ", "1950 3 "), false,
+       "  I/O error in reading daily data, series:  3\n"},
+      {"other name", daily_text(3), true, "  I/O error in reading daily data, series:  3\n"},
+  };
+  for (const auto& c : cases) {
+    test::ScratchDir case_dir;
+    if (!c.text.empty()) write_file("tnet_03d.txt", c.text);
+    const int status = run_until_end([&] {
+      DailyStationFile file("tnet_", 3, kOffset, messages, kDailyPrecipitationRule);
+      file.read_name(name);
+      if (c.other_name) file.error(0, 0);
+      for (int y = 1; y <= 2; ++y)
+        for (int m = 1; m <= 12; ++m) file.read_month(y, m, buffer, days(y, m));
+    });
+    EXPECT_EQ(status, kStatusFailed) << c.name;
+    EXPECT_EQ(read_file("Error message.txt"), c.message) << c.name;
+  }
 }
 
 }  // namespace

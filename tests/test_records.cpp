@@ -401,7 +401,15 @@ TEST(FreeInput, EndOfFileAndUnreadableAreToldApart) {
       {"-Infinity", 1, Status::unreadable},
       {"1e39", 1, Status::unreadable},    // beyond the 32-bit range
       {"-3.5e38", 1, Status::unreadable},
-      {"3.4e38", 1, Status::ok},
+      {"3.4e38", 1, Status::unreadable},  // a magnitude of 1e5 or more is no value
+      {"1e30", 1, Status::unreadable},
+      {"1e5", 1, Status::unreadable},
+      {"-1e5", 1, Status::unreadable},
+      {"100000.0", 1, Status::unreadable},
+      {"99999.999", 1, Status::unreadable},  // its nearest 32-bit value is 1e5
+      {"99999.9", 1, Status::ok},
+      {"-99999.99", 1, Status::ok},
+      {"9.9999e4", 1, Status::ok},
       {"1e-50", 1, Status::ok},           // underflow reads as zero
       {"abc", 1, Status::unreadable},
       {"1.2.3", 1, Status::unreadable},
@@ -412,6 +420,10 @@ TEST(FreeInput, EndOfFileAndUnreadableAreToldApart) {
       {"0x10", 1, Status::unreadable},
       {"12abc", 1, Status::unreadable},
       {"'12'", 1, Status::unreadable},    // a quoted text is no number
+      {"'", 1, Status::unreadable},        // a quote the file ends inside
+      {"'abc\n\n", 1, Status::unreadable},
+      {"1 'x\n2 3\n", 3, Status::unreadable},
+      {"1 2\n'", 3, Status::unreadable},
       {"1 x", 2, Status::unreadable},
   };
   for (const auto& c : cases) {
@@ -552,7 +564,7 @@ TEST(FreeInput, TextItems) {
   ASSERT_EQ(reader.read_text(t), Status::ok);
   EXPECT_EQ(t, "Y");
   reader.begin_record();
-  EXPECT_EQ(reader.read_text(t), Status::end_of_file);
+  EXPECT_EQ(reader.read_text(t), Status::unreadable);  // the file ends inside the quote
   reader.begin_record();
   EXPECT_EQ(reader.read_text(t), Status::end_of_file);
 }

@@ -1,41 +1,140 @@
-// Writes a synthetic network into the working directory.
-// Usage: make_network NAME STATIONS START_YEAR YEARS SEED [MISSING_DAY_RATE]
-//        [STEPS_PER_STATION] [STAGGER_YEARS]
+// Writes a synthetic network and an "attab.dat" into the working directory and
+// lists the planted steps on standard output (see the usage text).
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "netgen.h"
 
+namespace {
+
+const char* const kUsage =
+    "usage: make_network [OPTIONS] NAME STATIONS START_YEAR YEARS SEED [MISSING_DAY_RATE] [STEPS] [STAGGER]\n"
+    "\n"
+    "Writes a synthetic network NAME of STATIONS stations (1 to 99) over YEARS years from START_YEAR,\n"
+    "drawn from SEED, and an \"attab.dat\" into the working directory, and lists the planted steps\n"
+    "on standard output. Files: NAMEss.txt (monthly) and NAMEssd.txt (daily), ss the station number\n"
+    "in two digits; a missing day is -99.9.\n"
+    "  MISSING_DAY_RATE  share of missing days, 0 to 1 (default 0.01); a precipitation month with a\n"
+    "                    missing day is missing (-99.9) in the monthly file\n"
+    "  STEPS             steps planted in every third station (default 0): temperature levels of\n"
+    "                    0.6 to 1.6 up or down, precipitation factors of 1.2 to 1.5 or their inverses\n"
+    "  STAGGER           station s starts (s mod 4) * STAGGER years late (default 0)\n"
+    "Options, anywhere among the arguments:\n"
+    "  --element temp|tmin|prec  mean or maximum temperature (the default); minimum temperature\n"
+    "                            (colder, wider spread in winter, level steps); or precipitation\n"
+    "                            (daily amounts, monthly sums of the days, factor steps)\n"
+    "  --monthly-only            write no daily files\n"
+    "  --dry-season              prec: June to August dry, monthly sums below 30 and some 0;\n"
+    "                            without it every complete monthly sum is 30 or more\n"
+    "  --snowy-steps             prec: the factor steps act on November to March only\n"
+    "  --names                   prec: for the screening, monthly files NAMEsss.txt only (sss three\n"
+    "                            digits, NAME at most 4 characters, up to 800 stations) and\n"
+    "                            \"names.dat\" listing them\n"
+    "  --help                    this text\n"
+    "Exit status: 0 done, 1 a file could not be written, 2 wrong arguments (nothing written).\n";
+
+[[noreturn]] void usage_error(const std::string& what) {
+  std::fprintf(stderr, "make_network: %s\n%s", what.c_str(), kUsage);
+  std::exit(2);
+}
+
+long parse_integer(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX)
+    usage_error(std::string(what) + " is not an integer: " + text);
+  return value;
+}
+
+double parse_rate(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= 0.0 && value <= 1.0))
+    usage_error(std::string(what) + " is not a rate from 0 to 1: " + text);
+  return value;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: %s NAME STATIONS START_YEAR YEARS SEED [MISSING_DAY_RATE] [STEPS] [STAGGER]\n",
-                 argv[0]);
-    return 2;
-  }
+  using homog::netgen::Element;
   homog::netgen::NetworkPlan plan;
-  plan.network_name = argv[1];
-  plan.station_count = std::atoi(argv[2]);
-  plan.start_year = std::atoi(argv[3]);
-  plan.year_count = std::atoi(argv[4]);
-  plan.seed = static_cast<std::uint32_t>(std::atoi(argv[5]));
-  if (argc > 6) plan.missing_day_rate = std::atof(argv[6]);
-  const int steps = argc > 7 ? std::atoi(argv[7]) : 0;
-  if (argc > 8) plan.stagger_years = std::atoi(argv[8]);
-  std::mt19937 gen(plan.seed + 7);
-  // Steps in every third station.
-  for (int s = 3; s <= plan.station_count; s += 3)
-    for (int k = 0; k < steps; ++k) {
-      homog::netgen::Step st;
-      st.station = s;
-      st.year_index = 5 + static_cast<int>(gen() % static_cast<unsigned>(plan.year_count - 10));
-      st.month = 1 + static_cast<int>(gen() % 12);
-      st.size = ((gen() % 2) ? 1.0f : -1.0f) * (0.6f + static_cast<float>(gen() % 100) / 100.0f);
-      plan.steps.push_back(st);
+  bool snowy_steps = false;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--element") {
+      if (i + 1 == argc) usage_error("--element needs temp, tmin or prec");
+      const std::string element = argv[++i];
+      if (element == "temp")
+        plan.element = Element::temperature;
+      else if (element == "tmin")
+        plan.element = Element::minimum_temperature;
+      else if (element == "prec")
+        plan.element = Element::precipitation;
+      else
+        usage_error("unknown element: " + element);
+    } else if (arg == "--monthly-only") {
+      plan.daily_files = false;
+    } else if (arg == "--dry-season") {
+      plan.dry_months = homog::netgen::dry_season_months();
+    } else if (arg == "--snowy-steps") {
+      snowy_steps = true;
+    } else if (arg == "--names") {
+      plan.plain_names = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      usage_error("unknown option: " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() < 5 || positional.size() > 8) usage_error("wrong number of arguments");
+  const bool prec = plan.element == Element::precipitation;
+  if (!prec && (!plan.dry_months.empty() || snowy_steps || plan.plain_names))
+    usage_error("--dry-season, --snowy-steps and --names are for --element prec");
+
+  plan.network_name = positional[0];
+  plan.station_count = static_cast<int>(parse_integer(positional[1], "STATIONS"));
+  plan.start_year = static_cast<int>(parse_integer(positional[2], "START_YEAR"));
+  plan.year_count = static_cast<int>(parse_integer(positional[3], "YEARS"));
+  plan.seed = static_cast<std::uint32_t>(parse_integer(positional[4], "SEED"));
+  if (positional.size() > 5) plan.missing_day_rate = parse_rate(positional[5], "MISSING_DAY_RATE");
+  const long steps = positional.size() > 6 ? parse_integer(positional[6], "STEPS") : 0;
+  if (positional.size() > 7) plan.stagger_years = static_cast<int>(parse_integer(positional[7], "STAGGER"));
+  if (steps < 0) usage_error("STEPS must not be negative");
+
+  try {
+    homog::netgen::plant_steps(plan, static_cast<int>(steps),
+                               snowy_steps ? homog::netgen::snowy_season_months() : std::vector<int>{});
+    homog::netgen::write_network(plan);
+    homog::netgen::write_attab();
+    for (const auto& st : plan.steps)
       std::printf("planted step: station %d after year index %d month %d size %.2f\n", st.station, st.year_index,
                   st.month, st.size);
+    for (const auto& st : plan.factor_steps) {
+      std::printf("planted step: station %d after month index %d (year index %d month %d) factor %.4f months",
+                  st.station, st.month_index, (st.month_index - 1) / 12 + 1, (st.month_index - 1) % 12 + 1,
+                  st.factor);
+      if (st.months.empty()) std::printf(" all");
+      for (int m : st.months) std::printf(" %d", m);
+      std::printf("\n");
     }
-  homog::netgen::write_network(plan);
-  homog::netgen::write_attab();
-  return 0;
+  } catch (const std::invalid_argument& e) {
+    usage_error(e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_network: %s\n", e.what());
+    return 1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }

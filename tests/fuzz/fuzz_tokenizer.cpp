@@ -1,6 +1,7 @@
 // Free-format reading of arbitrary text: integers, reals and texts in an order
 // that the first byte chooses; every read ends ok, at end of file or
-// unreadable, and end of file stays end of file; reals read are finite.
+// unreadable, and end of file stays end of file; every real read is finite
+// and below the bound of a real item.
 #include <cmath>
 
 #include "fuzz_support.h"
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: {
           float v = 0.0f;
           st = reader.read_real(v);
-          if (st == homog::FreeReader::Status::ok && !std::isfinite(v)) homog::fuzz::fail("non-finite real read");
+          if (st == homog::FreeReader::Status::ok && !(std::fabs(v) < homog::kRealItemBound))
+            homog::fuzz::fail("real read beyond the bound");
           break;
         }
         case 2: {

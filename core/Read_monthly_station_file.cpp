@@ -1,0 +1,41 @@
+// The reading loop of a monthly station file.
+#include "run.h"
+#include "station_file.h"
+
+namespace homog {
+
+void read_monthly_station_file(const MonthlyFileReading& file, int station, int year_count, int year_offset,
+                               StationName& name, StationYearTable& values, MonthFlags& month_flags) {
+  auto read_error = [&](int year_index) {
+    fatal_stop(Record() << file.error_text << file.file_name << station << year_index);
+  };
+  StationFile in{std::string(file.file_name)};
+  if (in.read_name(name) != StationFile::Status::ok) fatal_stop(Record() << kSeriesEofText << station << 0);
+  for (int y = 1; y <= year_count; ++y) {
+    int year = 0;
+    float record[12];
+    switch (in.read_record(&year, 1, record, 12)) {
+      case StationFile::Status::end_of_file:
+        fatal_stop(Record() << kSeriesEofText << station << y);
+      case StationFile::Status::unreadable:
+        read_error(y);
+      case StationFile::Status::ok:
+        break;
+    }
+    if (year != year_offset + y) read_error(y);
+    for (int m = 1; m <= 12; ++m) {
+      values(station, y, m) = record[m - 1];
+      month_flags(station, y, m) = file.rule.valid(record[m - 1]) ? kFlagValidOutside : kFlagMissing;
+    }
+  }
+  switch (in.check_end()) {
+    case StationFile::End::longer:
+      fatal_stop(Record() << kLongerFileText << station);
+    case StationFile::End::unreadable:
+      read_error(year_count + 1);
+    case StationFile::End::clean:
+      break;
+  }
+}
+
+}  // namespace homog
