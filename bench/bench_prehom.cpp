@@ -93,7 +93,7 @@ void BM_prehom1(benchmark::State& state) {
     prehom1(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
             network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
             anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
-            reference_weights, sections, net.seasonal, net.tuning, net.significance_table, net.network_name,
+            reference_weights, sections, &net.seasonal, net.tuning, net.significance_table, net.network_name,
             net.station_names, net.year_offset, 1, output_items);
     benchmark::DoNotOptimize(leave_one_out_series.data());
   }

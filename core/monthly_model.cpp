@@ -154,6 +154,25 @@ void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& bef
   break_segment_lengths(breaks.break_year, breaks.break_month, s, b, before, after);
 }
 
+void fit_level_correction(int station_count, int year_count, int network_start, int network_end,
+                          const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                          const StationYearTable& input, StationYearTable& output, MonthFlags& month_flags,
+                          Array<float, 3>& level_correction, RealTable& level_jump) {
+  for (int s = 1; s <= station_count; ++s)
+    for (int y = 1; y <= year_count; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        output(s, y, m) = input(s, y, m);
+        level_correction(s, y, m) = 0.0f;
+      }
+
+  MonthlyModel model(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks,
+                     MarkPolicy::temperature);
+  model.fit(input, kAllMonths, &month_flags);
+  for (int s = 1; s <= station_count; ++s)
+    for (int b = 1; b <= breaks.break_count(s); ++b) level_jump(s, b) = model.jump(s, b);
+  for (int j = 1; j <= model.segment_count(); ++j) model.write_correction(j, level_correction, kAllMonths);
+}
+
 void correct_level_series(int station_count, const IntVector& period_start, const IntVector& period_end,
                           const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
                           const StationYearTable& input, StationYearTable& corrected, MonthFlags& month_flags,
