@@ -15,6 +15,12 @@ namespace {
 
 float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+// The length in years from slot `from` to slot `to` of a station's working list.
+float segment_years(const WorkingBreaks& breaks, int s, int from, int to) {
+  return static_cast<float>(breaks.break_year(s, to) - breaks.break_year(s, from)) +
+         static_cast<float>(breaks.break_month(s, to) - breaks.break_month(s, from)) / 12.0f;
+}
+
 void require(bool condition, const char* what) {
   if (!condition) throw std::logic_error(what);
 }
@@ -349,13 +355,14 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
 
 // --------------------------------------------------------------- monthly
 
-void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
-            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
-            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
-            StationYearTable& level_corrected_series, const ReferenceSections& sections,
-            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
-            MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
-            RealTable& section_sd, int anova_mode) {
+namespace {
+
+// Steps 1 to 7 of the level ANOVA: the copy, the fit, the jumps and the
+// segment corrections.
+void level_fit(int station_count, int year_count, int network_start, int network_end, const IntVector& homog_start,
+               const IntVector& homog_end, const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+               StationYearTable& level_corrected_series, MonthFlags& month_flags, Array<float, 3>& level_correction,
+               RealTable& level_jump) {
   for (int s = 1; s <= station_count; ++s)
     for (int y = 1; y <= year_count; ++y)
       for (int m = 1; m <= 12; ++m) {
@@ -378,7 +385,13 @@ void anova1(int station_count, int year_count, int network_start, int network_en
     }
     md.months_of(j, [&](int y, int m) { level_correction(s, y, m) = -md.L[j]; });
   }
+}
 
+// Step 8: the corrected series, the backward extension and the walk.
+void level_series(int station_count, const IntVector& period_start, const IntVector& period_end,
+                  const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                  const StationYearTable& anova_input_series, StationYearTable& level_corrected_series,
+                  MonthFlags& month_flags, Array<float, 3>& level_correction) {
   for (int s = 1; s <= station_count; ++s) {
     for (int y = homog_start(s); y <= homog_end(s); ++y)
       for (int m = 1; m <= 12; ++m)
@@ -433,28 +446,86 @@ void anova1(int station_count, int year_count, int network_start, int network_en
       }
     }
   }
+}
 
-  if (anova_mode != 4) {
-    for (int s = 1; s <= station_count; ++s) {
-      if (breaks.break_count(s) < 0) continue;
-      for (int g = 1; g <= sections.section_count(s); ++g) {
-        std::vector<float> values;
-        for (int y = sections.section_first(s, g); y <= sections.section_last(s, g); ++y)
-          for (int m = 1; m <= 12; ++m) {
-            level_corrected_relative_series(s, g, y, m) = level_correction(s, y, m) + relative_series(s, g, y, m);
-            values.push_back(level_corrected_relative_series(s, g, y, m));
-          }
-        if (anova_mode == 3) {
-          float mean = 0.0f, sd = 0.0f;
-          atlszor(values.data(), static_cast<int>(values.size()), mean, sd);
-          section_sd(s, g) = sd;
+// Step 9: the level-corrected relative series, and with noise their section
+// deviations.
+void level_relative(int station_count, const WorkingBreaks& breaks, const ReferenceSections& sections,
+                    const SectionSeries& relative_series, const Array<float, 3>& level_correction,
+                    SectionSeries& level_corrected_relative_series, RealTable& section_sd, bool noise) {
+  for (int s = 1; s <= station_count; ++s) {
+    if (breaks.break_count(s) < 0) continue;
+    for (int g = 1; g <= sections.section_count(s); ++g) {
+      std::vector<float> values;
+      for (int y = sections.section_first(s, g); y <= sections.section_last(s, g); ++y)
+        for (int m = 1; m <= 12; ++m) {
+          level_corrected_relative_series(s, g, y, m) = level_correction(s, y, m) + relative_series(s, g, y, m);
+          values.push_back(level_corrected_relative_series(s, g, y, m));
         }
+      if (noise) {
+        float mean = 0.0f, sd = 0.0f;
+        atlszor(values.data(), static_cast<int>(values.size()), mean, sd);
+        section_sd(s, g) = sd;
       }
     }
   }
+}
+
+}  // namespace
+
+void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& level_corrected_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
+            RealTable& section_sd, int anova_mode) {
+  level_fit(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks, anova_input_series,
+            level_corrected_series, month_flags, level_correction, level_jump);
+  level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
+               level_corrected_series, month_flags, level_correction);
+  if (anova_mode != 4)
+    level_relative(station_count, breaks, sections, relative_series, level_correction,
+                   level_corrected_relative_series, section_sd, anova_mode == 3);
   if (anova_mode != 2)
     for (int s = 1; s <= station_count; ++s)
       for (int i = 1; i <= breaks.break_count(s); ++i) break_sd(s, i) = section_sd(s, breaks.break_section(s, i));
+}
+
+void anovau(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& homogenised_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, RealTable& break_score, IntTable& break_keep, Array<float, 3>& level_correction,
+            RealTable& level_jump, RealTable& section_sd, const RealVector& significance_table, int& anova_mode) {
+  for (int s = 1; s <= station_count; ++s)
+    if (breaks.break_count(s) >= 0) break_keep(s, breaks.break_count(s) + 1) = 1;
+  level_fit(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks, anova_input_series,
+            homogenised_series, month_flags, level_correction, level_jump);
+  if (anova_mode <= 3)
+    level_relative(station_count, breaks, sections, relative_series, level_correction,
+                   level_corrected_relative_series, section_sd, anova_mode == 3);
+  if (anova_mode != 2) {
+    RealTable noise(dim(station_count), dim(kBreakSlots));
+    for (int s = 1; s <= station_count; ++s)
+      for (int b = 1; b <= breaks.break_count(s); ++b) {
+        noise(s, b) = section_sd(s, breaks.break_section(s, b));
+        break_keep(s, b) = 1;
+        break_score(s, b) = 0.0f;
+        const float length_before = segment_years(breaks, s, b - 1, b);
+        const float length_after = segment_years(breaks, s, b, b + 1);
+        break_score(s, b) =
+            tproba(length_before, length_after, std::fabs(level_jump(s, b)), noise(s, b), significance_table);
+        if (break_score(s, b) < 0.476f) {
+          break_keep(s, b) = 0;
+          anova_mode = 5;
+        }
+      }
+  }
+  if (anova_mode == 5) return;
+  level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
+               homogenised_series, month_flags, level_correction);
 }
 
 void seasonality_index(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
@@ -523,12 +594,8 @@ void anova2(int station_count, int year_count, int network_start, int network_en
       break_keep(s, b) = 1;
       break_score(s, b) = 0.0f;
       if (anova_mode != 2) {
-        const float length_before =
-            static_cast<float>(breaks.break_year(s, b) - breaks.break_year(s, b - 1)) +
-            static_cast<float>(breaks.break_month(s, b) - breaks.break_month(s, b - 1)) / 12.0f;
-        const float length_after =
-            static_cast<float>(breaks.break_year(s, b + 1) - breaks.break_year(s, b)) +
-            static_cast<float>(breaks.break_month(s, b + 1) - breaks.break_month(s, b)) / 12.0f;
+        const float length_before = segment_years(breaks, s, b - 1, b);
+        const float length_after = segment_years(breaks, s, b, b + 1);
         const float d = std::fabs(level_jump(s, b)) + std::fabs(amplitude_jump(s, b)) / contrast_scale;
         break_score(s, b) = tproba(length_before, length_after, d, break_sd(s, b), significance_table);
         if (break_score(s, b) < 0.566f) {

@@ -4,7 +4,9 @@
 // without a period, periods that start before the homogenised period, missing
 // months in the year before the period, tiny and large steps, every mode.
 // Every output array is filled with the same garbage on both sides first, so
-// a cell written by one side only shows as well.
+// a cell written by one side only shows as well. The monthly ANOVAs are
+// compared in both forms: level and amplitude, and the level alone with its
+// break test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "core.h"
+#include "dailytmin.h"
 #include "monthly_model.h"
 #include "reference_anova.h"
 #include "support.h"
@@ -358,6 +361,22 @@ void run_amplitude(const MonthlyNetwork& net, const MonthlyOutputs& level, Month
   });
 }
 
+template <class LevelOnly>
+void run_level_only(const MonthlyNetwork& net, MonthlyOutputs& out, int mode, LevelOnly level_only) {
+  out.anova_mode = mode;
+  out.level_end = test::run_until_end([&] {
+    level_only(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.period_end, net.homog_start,
+               net.homog_end, net.breaks, net.input, out.homogenised_series, net.sections, net.relative,
+               out.level_corrected_relative_series, out.flags, out.break_score, out.break_keep,
+               out.level_correction, out.level_jump, out.section_sd, net.table, out.anova_mode);
+  });
+}
+
+// The monthly ANOVAs compared: the level and then the amplitude pass of the
+// mean and maximum temperature, or the level-only pass with its break test of
+// the minimum temperature.
+enum class Form { level_and_amplitude, level_only };
+
 // What the generated cases reached, to see that they exercise the paths.
 struct Reach {
   int extended = 0;         // a correction carried before homog_start
@@ -366,13 +385,54 @@ struct Reach {
   int stopped = 0;          // systems without a usable pivot
 };
 
-void compare_monthly(std::uint32_t seed, Reach& reach, const NetworkSize& size = kSmall) {
+// Counts the extended corrections and the walks that met a fourth missing month.
+void count_reach(const MonthlyNetwork& net, const MonthlyOutputs& plain, Reach& reach) {
+  for (int s = 1; s <= net.S; ++s) {
+    if (net.homog_end(s) == 0 || net.period_start(s) >= net.homog_start(s)) continue;
+    if (plain.level_correction(s, net.homog_start(s) - 1, 12) != 0.0f) ++reach.extended;
+  }
+  for (int s = 1; s <= net.S; ++s) {
+    if (net.period_start(s) <= 1 || net.period_end(s) == 0) continue;
+    int missing = 0;
+    for (int m = 1; m <= 12; ++m) missing += net.flags(s, net.period_start(s) - 1, m) == 9;
+    if (missing > 3) ++reach.walk_stopped;
+  }
+}
+
+// One pass of the level-only ANOVA on both sides; false when the run ended.
+bool compare_level_only(const MonthlyNetwork& net, int mode, MonthlyOutputs& system, MonthlyOutputs& plain,
+                        Reach& reach) {
+  run_level_only(net, system, mode, anovau);
+  run_level_only(net, plain, mode, reference::anovau);
+  EXPECT_EQ(system.level_end, plain.level_end);
+  if (system.level_end != -1 || plain.level_end != -1) {
+    ++reach.stopped;
+    return false;
+  }
+  EXPECT_EQ(system.anova_mode, plain.anova_mode);
+  EXPECT_EQ(differences(system.homogenised_series, plain.homogenised_series), "");
+  EXPECT_EQ(differences(system.level_correction, plain.level_correction), "");
+  EXPECT_EQ(differences(system.level_corrected_relative_series, plain.level_corrected_relative_series), "");
+  EXPECT_EQ(differences(system.flags, plain.flags), "");
+  EXPECT_EQ(differences(system.level_jump, plain.level_jump), "");
+  EXPECT_EQ(differences(system.section_sd, plain.section_sd), "");
+  EXPECT_EQ(differences(system.break_keep, plain.break_keep), "");
+  EXPECT_EQ(differences(system.break_score, plain.break_score), "");
+  if (mode != 2) ++(plain.anova_mode == 5 ? reach.failed : reach.passed);
+  return true;
+}
+
+void compare_monthly(std::uint32_t seed, Reach& reach, Form form, const NetworkSize& size = kSmall) {
   const MonthlyNetwork net = make_monthly_network(seed, size);
   SCOPED_TRACE("network seed " + std::to_string(seed) + ", " + std::to_string(net.S) + " stations, " +
                std::to_string(net.Y) + " years");
   for (int mode : {2, 3, 4}) {
     SCOPED_TRACE("anova_mode " + std::to_string(mode));
     MonthlyOutputs system(net, seed + 1), plain(net, seed + 1);
+    if (form == Form::level_only) {
+      if (compare_level_only(net, mode, system, plain, reach)) count_reach(net, plain, reach);
+      continue;
+    }
     run_level(net, system, mode, anova1);
     run_level(net, plain, mode, reference::anova1);
     ASSERT_EQ(system.level_end, plain.level_end);
@@ -405,41 +465,40 @@ void compare_monthly(std::uint32_t seed, Reach& reach, const NetworkSize& size =
     EXPECT_EQ(differences(system.break_score, plain.break_score), "");
 
     if (amplitude_mode == 3) ++(plain.anova_mode == 4 ? reach.failed : reach.passed);
-    for (int s = 1; s <= net.S; ++s) {
-      if (net.homog_end(s) == 0 || net.period_start(s) >= net.homog_start(s)) continue;
-      if (plain.level_correction(s, net.homog_start(s) - 1, 12) != 0.0f) ++reach.extended;
-    }
-    for (int s = 1; s <= net.S; ++s) {
-      if (net.period_start(s) <= 1 || net.period_end(s) == 0) continue;
-      int missing = 0;
-      for (int m = 1; m <= 12; ++m) missing += net.flags(s, net.period_start(s) - 1, m) == 9;
-      if (missing > 3) ++reach.walk_stopped;
-    }
+    count_reach(net, plain, reach);
   }
 }
 
+const char* form_name(Form form) { return form == Form::level_only ? "level only" : "level and amplitude"; }
+
 TEST(ReferenceMonthlyAnova, EveryOutputMatchesThePlainVersionOnGeneratedNetworks) {
   test::ScratchDir dir;
-  Reach reach;
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-    compare_monthly(seed * 7919u, reach);
-    if (HasFatalFailure()) return;
+  for (const Form form : {Form::level_and_amplitude, Form::level_only}) {
+    SCOPED_TRACE(form_name(form));
+    Reach reach;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+      compare_monthly(seed * 7919u, reach, form);
+      if (HasFatalFailure()) return;
+    }
+    // The generator reaches the paths it is meant to reach.
+    EXPECT_GT(reach.extended, 0);
+    EXPECT_GT(reach.walk_stopped, 0);
+    EXPECT_GT(reach.passed, 0);
+    EXPECT_GT(reach.failed, 0);
   }
-  // The generator reaches the paths it is meant to reach.
-  EXPECT_GT(reach.extended, 0);
-  EXPECT_GT(reach.walk_stopped, 0);
-  EXPECT_GT(reach.passed, 0);
-  EXPECT_GT(reach.failed, 0);
 }
 
 // Systems of several hundred unknowns, where the solver works in blocks and
 // with several threads.
 TEST(ReferenceMonthlyAnova, LargeNetworksMatchThePlainVersion) {
   test::ScratchDir dir;
-  Reach reach;
-  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-    compare_monthly(seed * 15485863u, reach, NetworkSize{45, 70, 100, 160});
-    if (HasFatalFailure()) return;
+  for (const Form form : {Form::level_and_amplitude, Form::level_only}) {
+    SCOPED_TRACE(form_name(form));
+    Reach reach;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      compare_monthly(seed * 15485863u, reach, form, NetworkSize{45, 70, 100, 160});
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
