@@ -742,5 +742,36 @@ TEST(LevelOnlyFinalOutput, BreakRecordsAndFiles) {
   EXPECT_EQ(brk[10].substr(0, 3), "  3");
   EXPECT_EQ(brk[11], "");
 }
+// ------------------------------------------------------- ranking by value
+
+// spatrd reads no flags: it ranks as spatr selecting by value, whatever flags
+// that is given.
+TEST(RankingByValue, NoFlagsRead) {
+  constexpr int S = 4, Y = 12;
+  IntVector period_start(dim(S)), period_end(dim(S));
+  StationYearTable series(dim(S), dim(Y), dim(14));
+  MonthFlags flags(dim(S), dim(Y), dim(12));
+  flags.fill(kFlagMissing);
+  test::Noise noise(5);
+  for (int s = 1; s <= S; ++s) {
+    period_start(s) = 1 + (s == 4 ? 3 : 0);
+    period_end(s) = Y;
+    for (int y = 1; y <= Y; ++y)
+      for (int m = 1; m <= 12; ++m) series(s, y, m) = noise(1.0f) + 0.5f * static_cast<float>(s % 2) * noise(1.0f);
+  }
+  series(2, 3, 4) = -99.0f;
+  series(3, 5, 6) = -99.1f;
+  IntTable index(dim(S), dim(S)), index_by_value(dim(S), dim(S));
+  RealTable corr(dim(S), dim(S)), corr_by_value(dim(S), dim(S));
+  spatrd(S, period_start, period_end, series, index, corr);
+  spatr(S, period_start, period_end, series, flags, index_by_value, corr_by_value, korrel, MonthSelection::by_value);
+  for (int i = 1; i <= S; ++i)
+    for (int k = 1; k <= S; ++k) {
+      EXPECT_EQ(index(i, k), index_by_value(i, k)) << i << " " << k;
+      EXPECT_EQ(corr(i, k), corr_by_value(i, k)) << i << " " << k;
+    }
+  EXPECT_NE(corr(1, 2), 0.0f);
+}
+
 }  // namespace
 }  // namespace homog
