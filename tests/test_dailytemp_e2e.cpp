@@ -28,12 +28,7 @@ namespace {
 using test::read_file;
 namespace fs = std::filesystem;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using test::lines_of;
 
 // Runs the program in the working directory with the dialogue answers; the
 // prefix may restrict it to one processor (taskset), so that the solver runs
