@@ -6,11 +6,16 @@
 // message files. After a read that ends normally the whole program runs on
 // the network; when it completes, its completion line is the last record of
 // "Control message.txt" and no result file holds a NaN or an infinity.
+//
+// The fourth reader is the precipitation output, which reads every daily file
+// again: it ends normally or with one of its two messages, opens only the
+// daily files and its result files, and writes no NaN or infinity.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
+#include "dailyprec.h"
 #include "dailytemp.h"
 #include "fuzz_support.h"
 #include "netgen.h"
@@ -75,6 +80,30 @@ std::set<std::string> program_names(const std::set<std::string>& inputs) {
   return names;
 }
 
+// The precipitation output on the network: every station treated and
+// homogenised over all years, corrected by a factor of about 1.1, with the z
+// and the one-column files. Returns the status of its end (-1 when it
+// returned).
+int run_precipitation_output(const homog::StationNames& names) {
+  using namespace homog;
+  IntVector first(dim(kS)), last(dim(kS)), no_breaks(dim(kS));
+  IntTable break_year(dim(kS), dim(0, kBreakSlots)), break_month(dim(kS), dim(0, kBreakSlots));
+  RealTable jumps(dim(kS), dim(kBreakSlots));
+  StationYearTable correction(dim(kS), dim(kY), dim(12)), series(dim(kS), dim(kY), dim(12));
+  MonthFlags flags(dim(kS), dim(kY), dim(12));
+  for (int s = 1; s <= kS; ++s) {
+    first(s) = 1;
+    last(s) = kY;
+    for (int y = 1; y <= kY; ++y)
+      for (int m = 1; m <= 12; ++m) correction(s, y, m) = 0.1f;
+  }
+  int items[kItemSlots + 1] = {0, 0, 0, 0, 0, 1, 0, 0, 0};
+  return fuzz::run_catching([&] {
+    finalodp(kS, kY, "fuzz_", first, last, no_breaks, first, last, break_year, break_month, jumps, nullptr,
+             &correction, series, series, series, flags, names, kOffset, items, 1, kPrecipitationItemIndicators);
+  });
+}
+
 // Runs the whole program with every output item; the status of its end.
 int run_program_on_network(bool monthly_input, bool outlier_filtering) {
   std::ostringstream answers;
@@ -132,9 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::allowed_names() = allowed;
 
   const IntTable days = make_days_in_month(kOffset, kY);
-  const int reader = data[0] % 3;  // 0 monthly, 1 daily, 2 daily beside monthly
-  const int station = 1 + (data[0] / 3) % kS;
-  const bool outlier_filtering = (data[0] / 12) % 2 == 0;
+  // 0 monthly, 1 daily, 2 daily beside monthly, 3 the precipitation output.
+  const int reader = data[0] % 4;
+  const int station = 1 + (data[0] / 4) % kS;
+  const bool outlier_filtering = (data[0] / 20) % 2 == 0;
   const std::string target = station_file_name("fuzz_", station, reader == 0 ? "" : "d");
   write(target, reinterpret_cast<const char*>(data + 1), size - 1);
   IntVector quality(dim(kS)), start(dim(kS)), end(dim(kS));
@@ -144,6 +174,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StationNames station_names(dim(kS));
   DailyTable daily(dim(kS), dim(kY), dim(12), dim(31));
   const Tuning tuning;
+  if (reader == 3) {
+    for (int s = 1; s <= kS; ++s) station_names(s) = make_station_name("Station " + std::to_string(s));
+    std::set<std::string> names = allowed;
+    names.insert("fuzz_brk.txt");
+    for (int s = 1; s <= kS; ++s)
+      for (const char* letter : {"j", "x", "z", "k"}) names.insert(station_file_name("fuzz_", s, letter));
+    fuzz::allowed_names() = names;
+    const int status = run_precipitation_output(station_names);
+    if (status == kStatusFailed)
+      fuzz::expect_fatal_message({" Unexpected EOF in reading daily data, series: ",
+                                  " I/O error in reading daily data, series: "});
+    else if (status != -1)
+      fuzz::fail("unexpected end");
+    expect_finite_results(inputs, station_names);
+    return 0;
+  }
   int status = -1;
   if (reader == 0) {
     status = fuzz::run_catching([&] {
