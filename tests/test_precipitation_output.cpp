@@ -395,6 +395,16 @@ TEST(PrecipitationOutput, FailuresKeepTheResultsBefore) {
   }
 }
 
+TEST(PrecipitationOutput, UnwritableBreakList) {
+  test::ScratchDir dir;
+  PrecState::write_daily_files();
+  std::filesystem::create_directory("pnet_brk.txt");
+  PrecState st;
+  EXPECT_EQ(st.two_seasons(), kStatusFailed);
+  EXPECT_EQ(read_file("Error message.txt"), "  I/O error in writing the results, series:  1\n");
+  EXPECT_FALSE(file_exists("pnet_01s.txt"));
+}
+
 TEST(PrecipitationOutput, MonthlyProgramWithoutDailyPart) {
   // The same state through dailyprec's output and through monthlyprec's: the
   // break list, s, t, h, i, j and x are byte-identical; monthlyprec reads no
