@@ -86,6 +86,8 @@ struct Field {
   int width;
   bool number = true;
 };
+// A layout as groups of (repeat, width); a negative width is a group of
+// blanks (-2: 2X).
 std::vector<Field> layout(std::initializer_list<std::pair<int, int>> groups) {
   std::vector<Field> fields;
   for (const auto& [repeat, width] : groups)
