@@ -60,13 +60,6 @@ int run_until_end(const std::function<void()>& fn) {
   return -1;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 std::string example_attab() { return netgen::attab_text(); }
 
 }  // namespace homog::test

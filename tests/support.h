@@ -24,8 +24,6 @@ class ScratchDir {
 
 void write_file(const std::string& name, std::string_view text);
 std::string read_file(const std::string& name);
-// The lines of a text, without their ends.
-std::vector<std::string> lines_of(const std::string& text);
 bool file_exists(const std::string& name);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
