@@ -1,6 +1,7 @@
 // Solving ANOVA-shaped systems of the monthly network model (E time effects
-// plus D segment levels of 99 stations) and a dense random system.
-// Arguments: E, D (D = 0: a dense random system of E unknowns), threads.
+// plus D segment levels of 99 stations) and dense random systems.
+// Arguments: E, D (D = 0: a dense random system of E unknowns), threads (the
+// most the solver may use; small systems are solved by the calling thread).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -42,9 +43,12 @@ void BM_linsys(benchmark::State& state) {
 
 BENCHMARK(BM_linsys)
     ->ArgNames({"E", "D", "threads"})
+    // The size of the systems of a 99-station, 200-year daily network.
+    ->ArgsProduct({{200}, {100, 180}, {1, 8}})
+    // Dense systems around the size from which a team of threads starts.
+    ->ArgsProduct({{1600, 2400, 3200}, {0}, {1, 4, 8}})
     ->ArgsProduct({{1200}, {300}, {1, 8}})
     ->ArgsProduct({{2400}, {1100, 3000, 7200}, {1, 8}})
-    ->ArgsProduct({{2000}, {0}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

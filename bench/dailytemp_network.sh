@@ -1,8 +1,32 @@
 #!/usr/bin/env bash
-# Times dailytemp on a generated network: wall time, peak memory and the
-# passes of the final correction loop.
-# Usage: bench/dailytemp_network.sh BUILD_DIR [STATIONS] [YEARS] [STEPS_PER_THIRD_STATION] [MISSING_DAY_RATE] [STAGGER]
+# Times a mean or maximum temperature program on a generated network: wall
+# time, peak memory and the passes of the final correction loop.
+# Usage: bench/dailytemp_network.sh [--program dailytemp|monthlytemp] [--input daily|monthly]
+#          BUILD_DIR [STATIONS] [YEARS] [STEPS_PER_THIRD_STATION] [MISSING_DAY_RATE] [STAGGER]
+# dailytemp reads the daily files (--input daily, its default) or the monthly
+# files beside them (--input monthly); monthlytemp reads monthly files only,
+# and the network then has no daily files.
 set -euo pipefail
+program=dailytemp
+input=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --program) program=${2:?--program takes dailytemp or monthlytemp}; shift 2 ;;
+    --input) input=${2:?--input takes daily or monthly}; shift 2 ;;
+    *) break ;;
+  esac
+done
+case "$program" in
+  dailytemp) binary=dailytemp/dailytemp; input=${input:-daily} ;;
+  monthlytemp) binary=monthly/monthlytemp/monthlytemp; input=${input:-monthly} ;;
+  *) echo "unknown program: $program" >&2; exit 2 ;;
+esac
+case "$program/$input" in
+  dailytemp/daily) generator_options=(); monthly_answer='N\n' ;;
+  dailytemp/monthly) generator_options=(); monthly_answer='Y\n' ;;
+  monthlytemp/monthly) generator_options=(--monthly-only); monthly_answer='' ;;
+  *) echo "$program has no $input input" >&2; exit 2 ;;
+esac
 build=$(cd "${1:?build directory}" && pwd)
 stations=${2:-99}
 years=${3:-200}
@@ -12,10 +36,10 @@ stagger=${6:-4}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$build/tools/make_network" bench "$stations" 1801 "$years" 5 "$missing" "$steps" "$stagger" > planted.txt
-printf 'bench\n%d\n1801\n%d\nN\nY\nY\nY\nN\n' "$stations" "$years" > dialogue.txt
-/usr/bin/time -v "$build/dailytemp/dailytemp" < dialogue.txt > console.txt 2> time.txt
-echo "network: $stations stations, $years years, $steps steps in every third station, missing-day rate $missing, stagger $stagger years"
+"$build/tools/make_network" "${generator_options[@]}" bench "$stations" 1801 "$years" 5 "$missing" "$steps" "$stagger" > planted.txt
+printf "bench\n%d\n1801\n%d\n${monthly_answer}Y\nY\nY\nN\n" "$stations" "$years" > dialogue.txt
+/usr/bin/time -v "$build/$binary" < dialogue.txt > console.txt 2> time.txt
+echo "$program, $input input; network: $stations stations, $years years, $steps steps in every third station, missing-day rate $missing, stagger $stagger years"
 grep -E 'Elapsed|Maximum resident' time.txt
 tail -n 1 "Control message.txt"
 awk 'length($0) == 74 { n = substr($0, 26, 4) + 0; if (n > 0) b += n } END { print "breaks in the break list: " b }' benchbrk.txt
@@ -34,6 +58,6 @@ end
 run < dialogue.txt > /dev/null
 info breakpoints
 GDB
-  calls=$(gdb -batch -x count.gdb "$build/dailytemp/dailytemp" 2>/dev/null | sed -n 's/.*breakpoint already hit \([0-9]*\) time.*/\1/p')
+  calls=$(gdb -batch -x count.gdb "$build/$binary" 2>/dev/null | sed -n 's/.*breakpoint already hit \([0-9]*\) time.*/\1/p')
   [ -n "$calls" ] && echo "passes of the final correction loop: $((calls - 1))"
 fi

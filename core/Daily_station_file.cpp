@@ -57,4 +57,16 @@ void DailyStationFile::check_end(int year_count) {
   }
 }
 
+void DailyStationFile::read_months(int year_count, const IntTable& days_in_month, const MonthRecord& on_month) {
+  float days[31];
+  for (int y = 1; y <= year_count; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      const int day_count = days_in_month(y, m);
+      const int missing = read_month(y, m, days, day_count);
+      on_month(y, m, days, day_count, missing);
+    }
+  }
+  check_end(year_count);
+}
+
 }  // namespace homog

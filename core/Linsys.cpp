@@ -23,13 +23,24 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
+
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(HOMOG_PORTABLE_SOLVER)
+#define LINSYS_X86_KERNELS 1
+#else
+#define LINSYS_X86_KERNELS 0
+#endif
 
 #include "core.h"
 #include "run.h"
@@ -51,20 +62,30 @@ constexpr int kTrsmBase = 32;
 // Block sizes of the update kernel: kc steps by nc columns of packed pivot rows.
 constexpr int kKc = 256;
 constexpr int kNc = 256;
-// Below this many multiply-subtract pairs a block update runs on one thread; a
-// row's steps of a panel, a chain of divisions, count as kPanelRowWork pairs.
+// A solve starts a team of threads only when its dense part has at least
+// kTeamRows rows: below that, handing out the steps costs more than the
+// threads give. In a team, below kParallelWork multiply-subtract pairs a block
+// update runs on one thread; a row's steps of a panel, a chain of divisions,
+// count as kPanelRowWork pairs.
+constexpr std::int64_t kTeamRows = 2048;
 constexpr std::int64_t kParallelWork = 1 << 20;
 constexpr std::int64_t kPanelRowWork = 2048;
+// How often a thread without work checks for it before it sleeps.
+constexpr int kSpinChecks = 1 << 12;
 
 int g_thread_setting = 0;
+int g_thread_start_limit = -1;
+bool g_team_everywhere = false;
 
 // Without a setting: the processors the process may run on, at most 8.
 int thread_count() {
   if (g_thread_setting >= 1) return g_thread_setting;
+  int available = 0;
+#if defined(__linux__)
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  int available = 0;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) available = CPU_COUNT(&allowed);
+#endif
   if (available <= 0) available = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(available, 1, 8);
 }
@@ -72,24 +93,44 @@ int thread_count() {
 // A fixed team of threads for one solve. run() hands out the parts
 // 0..parts-1 to whoever of the team and the calling thread comes first, and
 // returns when every part is done; a thread that comes late finds nothing left
-// and is not waited for. Between runs the team spins (the runs of a solve
-// follow each other closely), yielding the processor while it waits.
+// and is not waited for. A thread with nothing to do watches for the next run
+// for a short while (the runs of a solve often follow each other closely) and
+// then sleeps until it is woken, so an idle team takes no processor time.
+// The team is as large as the system lets it be: a thread that cannot be
+// started leaves the work to the others, down to the calling thread alone.
 class Team {
  public:
   explicit Team(int size) {
-    for (int t = 1; t < size; ++t) threads_.emplace_back([this] { work(); });
+    threads_.reserve(size > 1 ? size - 1 : 0);
+    for (int t = 1; t < size; ++t) {
+      try {
+        if (g_thread_start_limit >= 0 && t > g_thread_start_limit)
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
   }
   ~Team() {
-    stop_.store(true);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_.store(true);
+    }
+    wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   Team(const Team&) = delete;
   Team& operator=(const Team&) = delete;
 
+  int size() const { return static_cast<int>(threads_.size()) + 1; }
+
   void run(int parts, const std::function<void(int)>& fn) {
     std::uint32_t generation;
+    bool sleeping;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      sleeping = sleepers_ > 0;
       generation = generation_.load(std::memory_order_relaxed) + 1;
       job_ = &fn;
       parts_ = parts;
@@ -97,11 +138,32 @@ class Team {
       ticket_.store(static_cast<std::uint64_t>(generation) << 32);
       generation_.store(generation, std::memory_order_release);
     }
+    if (sleeping) wake_.notify_all();
     take_parts(generation, fn, parts);
-    while (done_.load(std::memory_order_acquire) < parts) std::this_thread::yield();
+    if (!spin_until([&] { return done_.load(std::memory_order_acquire) >= parts; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) >= parts; });
+    }
   }
 
  private:
+  // Checks ready() for a short while; true once it holds.
+  template <class Ready>
+  static bool spin_until(Ready&& ready) {
+    for (int i = 0; i < kSpinChecks; ++i) {
+      if (ready()) return true;
+      relax();
+    }
+    return ready();
+  }
+  static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+  }
+
   // The ticket holds the generation of the current run and its next part; a
   // thread takes parts only of the run it has read the job of.
   void take_parts(std::uint32_t generation, const std::function<void(int)>& fn, int parts) {
@@ -111,22 +173,32 @@ class Team {
       if ((ticket >> 32) != generation || part >= parts) return;
       if (ticket_.compare_exchange_weak(ticket, ticket + 1)) {
         fn(part);
-        done_.fetch_add(1, std::memory_order_release);
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+          // The last part: the caller may be asleep.
+          std::lock_guard<std::mutex> lock(mutex_);
+          finished_.notify_one();
+        }
         ticket = ticket_.load();
       }
     }
   }
   void work() {
     std::uint32_t seen = 0;
-    while (!stop_.load(std::memory_order_relaxed)) {
-      if (generation_.load(std::memory_order_acquire) == seen) {
-        std::this_thread::yield();
-        continue;
-      }
+    for (;;) {
+      auto news = [&] {
+        return stop_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+      };
       const std::function<void(int)>* job;
       int parts;
       {
+        if (!spin_until(news)) {
+          std::unique_lock<std::mutex> lock(mutex_);
+          ++sleepers_;
+          wake_.wait(lock, news);
+          --sleepers_;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_.load(std::memory_order_relaxed)) return;
         seen = generation_.load(std::memory_order_relaxed);
         job = job_;
         parts = parts_;
@@ -137,6 +209,9 @@ class Team {
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
+  std::condition_variable wake_;      // a new run, or the end of the team
+  std::condition_variable finished_;  // the last part of a run is done
+  int sleepers_ = 0;                  // threads waiting on wake_ (under mutex_)
   const std::function<void(int)>* job_ = nullptr;
   int parts_ = 0;
   std::atomic<std::uint32_t> generation_{0};
@@ -147,7 +222,10 @@ class Team {
 
 // The block update kernel, in the widest vectors the processor has: a tile of
 // MR rows by NV vectors of columns stays in registers while the steps pass.
-// Every lane computes c - u * f, as the plain elimination does.
+// Every lane computes c - u * f, as the plain elimination does, so every
+// vector width gives the same values. On x86 the 8- and 16-lane kernels are
+// chosen when the processor has them; elsewhere, or with
+// HOMOG_PORTABLE_SOLVER, only the 4-lane kernel is built.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef float v4 __attribute__((vector_size(16)));
 typedef float v8 __attribute__((vector_size(32)));
@@ -251,6 +329,16 @@ using RowsKernel = void (*)(float* const* rows, const float* const* l_rows, int 
                             int nc);
 using SolveKernel = void (*)(float* const* rows, int count, int step, int j_first, int nc);
 
+// Four-lane vectors: every target has them or the compiler splits them into
+// plain operations, with the same values.
+void update_rows_v4(float* const* rows, const float* const* l_rows, int count, const float* packed, int kc, int nc) {
+  update_rows<v4, 6, 2>(rows, l_rows, count, packed, kc, nc);
+}
+void solve_rows_v4(float* const* rows, int count, int step, int j_first, int nc) {
+  solve_rows<v4, 2>(rows, count, step, j_first, nc);
+}
+
+#if LINSYS_X86_KERNELS
 __attribute__((target("avx512f"))) void update_rows_avx512(float* const* rows, const float* const* l_rows,
                                                            int count, const float* packed, int kc, int nc) {
   update_rows<v16, 8, 2>(rows, l_rows, count, packed, kc, nc);
@@ -259,11 +347,6 @@ __attribute__((target("avx2"))) void update_rows_avx2(float* const* rows, const 
                                                       const float* packed, int kc, int nc) {
   update_rows<v8, 6, 2>(rows, l_rows, count, packed, kc, nc);
 }
-void update_rows_sse(float* const* rows, const float* const* l_rows, int count, const float* packed, int kc,
-                     int nc) {
-  update_rows<v4, 6, 2>(rows, l_rows, count, packed, kc, nc);
-}
-
 __attribute__((target("avx512f"))) void solve_rows_avx512(float* const* rows, int count, int step, int j_first,
                                                           int nc) {
   solve_rows<v16, 2>(rows, count, step, j_first, nc);
@@ -271,9 +354,7 @@ __attribute__((target("avx512f"))) void solve_rows_avx512(float* const* rows, in
 __attribute__((target("avx2"))) void solve_rows_avx2(float* const* rows, int count, int step, int j_first, int nc) {
   solve_rows<v8, 2>(rows, count, step, j_first, nc);
 }
-void solve_rows_sse(float* const* rows, int count, int step, int j_first, int nc) {
-  solve_rows<v4, 2>(rows, count, step, j_first, nc);
-}
+#endif
 
 struct Kernel {
   RowsKernel update;
@@ -283,10 +364,12 @@ struct Kernel {
 int g_lane_limit = 16;
 
 Kernel choose_kernel() {
+#if LINSYS_X86_KERNELS
   __builtin_cpu_init();
   if (g_lane_limit >= 16 && __builtin_cpu_supports("avx512f")) return {update_rows_avx512, solve_rows_avx512, 32};
   if (g_lane_limit >= 8 && __builtin_cpu_supports("avx2")) return {update_rows_avx2, solve_rows_avx2, 16};
-  return {update_rows_sse, solve_rows_sse, 8};
+#endif
+  return {update_rows_v4, solve_rows_v4, 8};
 }
 
 class Elimination {
@@ -312,7 +395,10 @@ class Elimination {
     if (first_dense < n_ - 1) {
       const int threads = thread_count();
       const std::int64_t m = n_ - first_dense;
-      if (threads > 1 && m * m * m > 8 * kParallelWork) team_ = std::make_unique<Team>(threads);
+      if (threads > 1 && (m >= kTeamRows || g_team_everywhere)) {
+        team_ = std::make_unique<Team>(threads);
+        if (team_->size() == 1) team_.reset();
+      }
       eliminate_columns(first_dense, n_ - first_dense);
       team_.reset();
     }
@@ -572,21 +658,23 @@ class Elimination {
           for (int l = 0; l < nr; ++l) dst[k * nr + l] = l < width ? src[l] : 0.0f;
         }
       }
-      // A part is a block of rows over all columns, kNc columns at a time so
-      // that their packed pivot rows stay in the core's cache.
+      // A part is a block of rows by kNc columns, whose packed pivot rows stay
+      // in the core's cache; the parts of one block of rows follow each other.
       constexpr int kRowsPerPart = 48;
-      const int parts = (ic + kRowsPerPart - 1) / kRowsPerPart;
+      const int column_blocks = (jc + kNc - 1) / kNc;
+      const int parts = (ic + kRowsPerPart - 1) / kRowsPerPart * column_blocks;
       auto part = [&](int q) {
-        const int i0 = is + q * kRowsPerPart;
+        const int i0 = is + q / column_blocks * kRowsPerPart;
+        const int j0 = q % column_blocks * kNc;
         const int count = std::min(kRowsPerPart, is + ic - i0);
         float* c_rows[kRowsPerPart];
         const float* l_rows[kRowsPerPart];
-        for (int r = 0; r < count; ++r) l_rows[r] = rows_[i0 + r] + k0;
-        for (int j0 = 0; j0 < jc; j0 += kNc) {
-          for (int r = 0; r < count; ++r) c_rows[r] = rows_[i0 + r] + js + j0;
-          const float* block = packed_.data() + static_cast<std::size_t>(j0 / nr) * nr * kb;
-          kern.update(c_rows, l_rows, count, block, kb, std::min(kNc, jc - j0));
+        for (int r = 0; r < count; ++r) {
+          l_rows[r] = rows_[i0 + r] + k0;
+          c_rows[r] = rows_[i0 + r] + js + j0;
         }
+        const float* block = packed_.data() + static_cast<std::size_t>(j0 / nr) * nr * kb;
+        kern.update(c_rows, l_rows, count, block, kb, std::min(kNc, jc - j0));
       };
       run(parts, static_cast<std::int64_t>(ic) * kb * jc, part);
     }
@@ -594,7 +682,7 @@ class Elimination {
 
   template <class Fn>
   void run(int parts, std::int64_t work, Fn& fn) {
-    if (team_ && work >= kParallelWork) {
+    if (team_ && (work >= kParallelWork || g_team_everywhere)) {
       team_->run(parts, std::function<void(int)>(std::ref(fn)));
     } else {
       for (int q = 0; q < parts; ++q) fn(q);
@@ -640,6 +728,8 @@ class Elimination {
 
 void set_linsys_threads(int thread_count) { g_thread_setting = thread_count; }
 void set_linsys_lane_limit(int lanes) { g_lane_limit = lanes; }
+void set_linsys_team_everywhere(bool everywhere) { g_team_everywhere = everywhere; }
+void set_linsys_thread_start_limit(int threads) { g_thread_start_limit = threads; }
 
 void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknown_count) {
   const int n = unknown_count;

@@ -55,6 +55,14 @@ void set_linsys_threads(int thread_count);
 // Test hook: linsys uses vectors of at most this many lanes (4, 8 or 16; the
 // default 16 takes the widest the processor has).
 void set_linsys_lane_limit(int lanes);
+// Test hook: with true, linsys gives a system of any size to a team of
+// threads and splits every step that can be split among them (by default only
+// large systems start a team, and only large steps are split).
+void set_linsys_team_everywhere(bool everywhere);
+// Test hook: a thread team of linsys starts at most this many threads besides
+// the calling one; starting the next fails as when the system refuses a thread
+// (below 0: no limit).
+void set_linsys_thread_start_limit(int threads);
 // Significance value of a break between segments of the given lengths (years).
 float tproba(float length_before, float length_after, float shift, float noise_sd,
              const RealVector& significance_table);

@@ -1,9 +1,11 @@
 // A daily station file read with the messages of its reader.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "array.h"
 #include "network.h"
 #include "station_file.h"
 
@@ -37,6 +39,13 @@ class DailyStationFile {
   int read_month(int y, int m, float* days, int day_count);
   // Nothing may follow the last record.
   void check_end(int year_count);
+
+  // What a reader does with the record of year index y and month m: its
+  // day_count days and how many of them the day rule calls missing.
+  using MonthRecord = std::function<void(int y, int m, const float* days, int day_count, int missing)>;
+  // The records of every year index 1..year_count and month 1..12 in turn,
+  // each handed to on_month, then the end check.
+  void read_months(int year_count, const IntTable& days_in_month, const MonthRecord& on_month);
 
  private:
   [[noreturn]] void end_of_file(int y, int m) const;

@@ -2,11 +2,16 @@
 // precipitation program shares.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "array.h"
 #include "core.h"
 #include "dialogue.h"
 #include "network.h"
+#include "period_search.h"
 #include "seasons.h"
+#include "tuning.h"
 
 namespace homog {
 
@@ -66,13 +71,92 @@ inline constexpr PrecipitationForm kMonthlyPrecipitationForm{
 void precipitation_dialogue(Console& console, PrecipitationAnswers& answers,
                             const PrecipitationForm& form = kDailyPrecipitationForm);
 
-// ------------------------------------------------- transformed values
+// ------------------------------------------------------- station readers
+//
+// raw_precipitation and transformed_raw_precipitation are (station, year
+// index, element) tables whose elements 1..12 are the months; they may have
+// any station extent and more elements (the rest is not touched).
 
 // T(x) = ln x for x >= 30, else ln(9 + 0.4x + 0.01x^2), in 32-bit. The order
 // of the additions below 30 is the caller's: (9 + 0.4x) + 0.01x^2 in the input
 // stage, (0.4x + 0.01x^2) + 9 in the later corrections.
 enum class TransformOrder { nine_first, nine_last };
 float precipitation_transform(float x, TransformOrder order);
+
+inline constexpr PeriodWarning kTreatablePeriodWarning{
+    " More than one treatable periods could be ", "constructed with long data gap between them, for series: "};
+
+// The treatable period of station s from its month flags (10 valid, 9
+// missing): the applicable-period search with the precipitation warning. On
+// the first accepted candidate N..M every month of years N..M is marked and
+// transformed at once: a missing month (flag 9) keeps its raw value in
+// transformed_raw_precipitation, a valid one gets flag 1 and T of its raw
+// value. Nothing outside N..M is transformed.
+void treatable_period(int station, int year_count, const Tuning& tuning, const StationName& station_name,
+                      IntVector& station_quality, IntVector& period_start, IntVector& period_end,
+                      const StationYearTable& raw_precipitation, StationYearTable& transformed_raw_precipitation,
+                      MonthFlags& month_flags);
+
+// Monthly station files: a value above -99.0 is valid and kept as read; the
+// names, treatable periods, grades, month flags and transformed values.
+void elokep(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+            IntVector& period_start, IntVector& period_end, StationYearTable& raw_precipitation,
+            StationYearTable& transformed_raw_precipitation, MonthFlags& month_flags, const Tuning& tuning,
+            StationNames& station_names, int year_offset);
+// Daily station files: a month is the sum of its days in day order, or -999.9
+// with flag 9 when one of its days is at or below -0.1; then as elokep. The
+// days are not kept.
+void elokepd(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+             IntVector& period_start, IntVector& period_end, StationYearTable& raw_precipitation,
+             StationYearTable& transformed_raw_precipitation, MonthFlags& month_flags, const Tuning& tuning,
+             StationNames& station_names, int year_offset);
+// The form of elokep and elokepd.
+using PrecipitationReader =
+    std::function<void(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+                       IntVector& period_start, IntVector& period_end, StationYearTable& raw_precipitation,
+                       StationYearTable& transformed_raw_precipitation, MonthFlags& month_flags,
+                       const Tuning& tuning, StationNames& station_names, int year_offset)>;
+
+// ---------------------------------------------------------- input stage
+
+// Ratio gap filling: months 1..12 of every station and year are copied from
+// raw to filled; inside each station's period every month with flag above 3
+// gets level(s) * (sum of r^2 * x / level) / W from the neighbours of the
+// ranking (levels below 1.0 taken as 1.0; W at least 0.64; 0 without a
+// neighbour). No flag is changed: a filled month keeps flag 9.
+void intpt1p(int station_count, int year_count, const IntVector& period_start, const IntVector& period_end,
+             const IntTable& neighbour_index, const RealTable& neighbour_corr,
+             const StationYearTable& raw_precipitation, StationYearTable& filled_precipitation,
+             const MonthFlags& month_flags);
+
+// T of every month in each station's period, and, with seasons, T of each
+// year's sum of the filled months of season 1 (element 1) and of season 2
+// (element 2, written only with two seasons). Years outside the period are not
+// written. Without seasons (null) no seasonal sums are formed and
+// transformed_seasonal_precipitation may be null.
+void transz1(int station_count, const IntVector& period_start, const IntVector& period_end, const Seasons* seasons,
+             const StationYearTable& filled_precipitation, StationYearTable& transformed_precipitation,
+             StationYearTable* transformed_seasonal_precipitation);
+
+// The input stage of the precipitation programs: the reader (elokep for
+// monthly files, elokepd for daily ones), the neighbour ranking on the
+// transformed values of the treatable periods (flag 1), the ratio gap filling
+// of the raw values into filled_precipitation, and their transform with the
+// seasonal sums. filled_precipitation and transformed_precipitation have
+// elements 1..12, transformed_seasonal_precipitation 1..2.
+void prepap1(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+             IntVector& period_start, IntVector& period_end, StationYearTable& filled_precipitation,
+             StationYearTable& transformed_precipitation, StationYearTable& transformed_seasonal_precipitation,
+             MonthFlags& month_flags, const Tuning& tuning, const Seasons& seasons, StationNames& station_names,
+             int year_offset, const PrecipitationReader& reader = elokep);
+// prepap1 with the daily files read by elokepd.
+void prepapd1(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+              IntVector& period_start, IntVector& period_end, StationYearTable& filled_precipitation,
+              StationYearTable& transformed_precipitation, StationYearTable& transformed_seasonal_precipitation,
+              MonthFlags& month_flags, const Tuning& tuning, const Seasons& seasons, StationNames& station_names,
+              int year_offset);
+
+// ------------------------------------------------------- correction factor
 
 // A correction c of the transformed values as a factor on the raw amounts:
 // 2.71828^c by the real power, not the exponential function.

@@ -16,14 +16,10 @@ void eloked(int station_count, int year_count, std::string_view network_name, In
     {
       DailyStationFile file(network_name, s, year_offset, kDailyInputMessages, kDailyTemperatureRule);
       file.read_name(station_names(s));
-      for (int y = 1; y <= year_count; ++y) {
-        for (int m = 1; m <= 12; ++m) {
-          month_flags(s, y, m) = kFlagMissing;
-          const int missing = file.read_month(y, m, &daily_series(s, y, m, 1), days_in_month(y, m));
-          if (missing <= 7) month_flags(s, y, m) = kFlagValidOutside;
-        }
-      }
-      file.check_end(year_count);
+      file.read_months(year_count, days_in_month, [&](int y, int m, const float* days, int day_count, int missing) {
+        for (int d = 1; d <= day_count; ++d) daily_series(s, y, m, d) = days[d - 1];
+        month_flags(s, y, m) = missing <= 7 ? kFlagValidOutside : kFlagMissing;
+      });
     }
     applicable_period(s, year_count, month_flags, tuning, station_names(s), kApplicablePeriodWarning,
                       station_quality, period_start, period_end, [](int, int) {});

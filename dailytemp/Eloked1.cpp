@@ -17,14 +17,11 @@ void eloked1(int station_count, int year_count, std::string_view network_name, c
     StationName name;
     file.read_name(name);
     if (name != station_names(s)) file.error(0, 0);  // not the monthly file's station
-    for (int y = 1; y <= year_count; ++y) {
-      for (int m = 1; m <= 12; ++m) {
-        day_completeness(s, y, m) = kFlagMissing;
-        const int missing = file.read_month(y, m, &daily_series(s, y, m, 1), days_in_month(y, m));
-        if (period_start(s) <= y && y <= period_end(s) && missing <= 7) day_completeness(s, y, m) = kFlagValid;
-      }
-    }
-    file.check_end(year_count);
+    file.read_months(year_count, days_in_month, [&](int y, int m, const float* days, int day_count, int missing) {
+      for (int d = 1; d <= day_count; ++d) daily_series(s, y, m, d) = days[d - 1];
+      const bool complete = period_start(s) <= y && y <= period_end(s) && missing <= 7;
+      day_completeness(s, y, m) = complete ? kFlagValid : kFlagMissing;
+    });
   }
 }
 

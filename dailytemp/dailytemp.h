@@ -144,6 +144,34 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
                           const StationNames& station_names, int year_offset, int outlier_filtering,
                           const int* output_items, NetworkCorrection& correction);
 
+// What the main program of a mean or maximum temperature program holds after
+// its dialogue: the seasonal tables, year_offset and the significance table
+// (read from "attab.dat" before any array is made), and the monthly arrays
+// that pass between the stages, sized to the network. Storage 2 holds
+// first_filled_series and, from the first monthly correction on,
+// level_corrected_series; storage 3 final_filled_series and, from the
+// pre-homogenisation on, prehom_filled_series.
+struct TemperatureRun {
+  explicit TemperatureRun(const DialogueAnswers& answers);
+
+  // From the input stage's series to the end of the final correction loop
+  // (temperature_pipeline with kTemperatureTuning).
+  void homogenise();
+  // The homogenised anomaly files, when output item 8 is chosen.
+  void homogenised_anomaly_files();
+
+  const DialogueAnswers& answers;
+  const int year_offset;
+  const SeasonalTables seasonal;
+  const RealVector significance_table;
+  StationYearTable monthly_series, storage_2, storage_3, anova_input_series, homogenised_series;
+  StationNames station_names;
+  IntVector station_quality, period_start, period_end;
+  MonthFlags month_flags;
+  RealTable monthly_means;
+  NetworkCorrection correction;
+};
+
 // --------------------------------------------------- daily adjustment
 
 // Carries the monthly corrections down to the days. With an amplitude

@@ -2,14 +2,6 @@
 // the result files checked against each other and against the planted steps.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cctype>
-#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,149 +11,24 @@
 #include <sstream>
 
 #include "netgen.h"
+#include "program_runs.h"
 #include "run.h"
 #include "support.h"
 
 namespace homog {
 namespace {
 
-using test::read_file;
+using namespace test;
 namespace fs = std::filesystem;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-// Runs the program in the working directory with the dialogue answers; the
-// prefix may restrict it to one processor (taskset), so that the solver runs
-// one thread.
 int run_dailytemp(const std::string& answers, const std::string& prefix = "") {
-  test::write_file("dialogue.in", answers);
-  const std::string command =
-      prefix + std::string(HOMOG_BINARY_DIR) + "/dailytemp/dailytemp < dialogue.in > console.out 2> console.err";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run_binary(kDailytemp, answers, prefix);
 }
-
-// As run_dailytemp, under one resource limit (RLIMIT_FSIZE or RLIMIT_AS) set in
-// the child. SIGXFSZ is ignored, so a file that reaches the size limit fails its
-// write as it would on a full disk. The console goes to /dev/null, which no
-// size limit touches; standard error to console.err.
 int run_dailytemp_limited(const std::string& answers, int resource, rlim_t limit) {
-  test::write_file("dialogue.in", answers);
-  const std::string binary = std::string(HOMOG_BINARY_DIR) + "/dailytemp/dailytemp";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("dialogue.in", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    if (setrlimit(resource, &r) != 0) _exit(126);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int raw = 0;
-  if (pid < 0 || waitpid(pid, &raw, 0) != pid) return -2;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run_binary_limited(kDailytemp, answers, resource, limit);
 }
 
-struct Options {
-  bool monthly_input = false;
-  bool outlier_filtering = true;
-  bool all_items = false;
-  bool one_column = false;
-};
-
-std::string answers_for(const netgen::NetworkPlan& plan, const Options& o) {
-  std::ostringstream a;
-  a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
-  a << (o.monthly_input ? "Y" : "N") << "\nY\n" << (o.outlier_filtering ? "Y" : "N") << "\n";
-  a << (o.all_items ? "N\nY\nY\nY\nY\nY\nY\nY\nY\nY\n" : "Y\n");
-  a << (o.one_column ? "Y" : "N") << "\n";
-  return a.str();
-}
-
-struct BreakRecord {
-  int year, month;
-  float level, amplitude;
-};
-struct StationBlock {
-  int treated_first = 0, treated_last = 0, homog_first = 0, homog_last = 0, break_count = 0, entry_count = 0;
-  std::vector<BreakRecord> breaks;
-  std::vector<std::array<int, 3>> entries;  // year, month, length
-};
-
-std::map<int, StationBlock> parse_break_list(const std::string& text) {
-  std::map<int, StationBlock> blocks;
-  const auto lines = lines_of(text);
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    const std::string& h = lines[i++];
-    StationBlock b;
-    const int s = std::stoi(h.substr(0, 3));
-    b.treated_first = std::stoi(h.substr(3, 6));
-    b.treated_last = std::stoi(h.substr(10, 4));
-    b.homog_first = std::stoi(h.substr(14, 6));
-    b.homog_last = std::stoi(h.substr(21, 4));
-    b.break_count = std::stoi(h.substr(25, 4));
-    b.entry_count = std::stoi(h.substr(29, 3));
-    EXPECT_EQ(h.size(), 74u) << h;
-    for (int k = 0; k < b.break_count; ++k) {
-      const std::string& r = lines.at(i++);
-      EXPECT_EQ(r.size(), 25u) << r;
-      b.breaks.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stof(r.substr(11, 7)),
-                          std::stof(r.substr(18, 7))});
-    }
-    for (int e = 0; e < b.entry_count; ++e) {
-      const std::string& r = lines.at(i++);
-      EXPECT_EQ(r.size(), 14u) << r;
-      b.entries.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stoi(r.substr(11, 3))});
-    }
-    EXPECT_EQ(lines.at(i), "");
-    ++i;
-    blocks[s] = b;
-  }
-  return blocks;
-}
-
-// The twelve values of a (I4,2X,12F7.1) record, and the codes of (13I4).
-std::array<float, 12> series_values(const std::string& line) {
-  std::array<float, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(6 + 7 * m, 7));
-  return v;
-}
-// The twelve monthly values of an anomaly record (I4,F9.2,2X,12F7.1).
-std::array<float, 12> anomaly_values(const std::string& line) {
-  std::array<float, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(15 + 7 * m, 7));
-  return v;
-}
-std::array<int, 12> codes(const std::string& line) {
-  std::array<int, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stoi(line.substr(4 + 4 * m, 4));
-  return v;
-}
-
-netgen::NetworkPlan small_network(std::uint32_t seed) {
-  netgen::NetworkPlan plan;
-  plan.network_name = "etest";
-  plan.station_count = 8;
-  plan.start_year = 1951;
-  plan.year_count = 40;
-  plan.seed = seed;
-  return plan;
-}
-
-std::set<std::string> files_here() {
-  std::set<std::string> made;
-  for (const auto& e : fs::directory_iterator(".")) made.insert(e.path().filename().string());
-  return made;
-}
+std::string answers_for(const netgen::NetworkPlan& plan, const Options& o) { return dailytemp_answers(plan, o); }
 
 int days_in(int year, int month) {
   static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -428,43 +295,7 @@ TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
 
 // ------------------------------------------------------------------ failed runs
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-const char* const kCompletionLine = " etest homogenisation has been completed.";
 const char* const kUnwritableNote = "  The message could not be written to Error message.txt\n";
-
-bool is_regular(const std::string& name) { return fs::is_regular_file(fs::symlink_status(name)); }
-
-// The regular files that a run wrote: every one but the given ones (inputs),
-// the dialogue and console files and the two message files.
-std::map<std::string, std::string> files_written(const std::set<std::string>& given) {
-  static const std::set<std::string> kept = {"dialogue.in", "console.out", "console.err", "Error message.txt",
-                                             "Control message.txt"};
-  std::map<std::string, std::string> files;
-  for (const std::string& name : files_here())
-    if (!given.count(name) && !kept.count(name) && is_regular(name)) files[name] = read_file(name);
-  return files;
-}
-
-// A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
-bool holds_nan_or_inf(const std::string& text) {
-  std::istringstream in(text);
-  for (std::string word; in >> word;) {
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word.find("nan") != std::string::npos || word.find("inf") != std::string::npos) return true;
-  }
-  return false;
-}
 
 // Every name of the directory that is not a regular file, with its kind (and,
 // for a symlink, its target), so a test can see that none was replaced.
@@ -487,11 +318,6 @@ void break_a_value(const std::string& name) {
   const std::size_t line_3 = text.find('\n', text.find('\n') + 1) + 1;
   text.replace(line_3 + 12, 4, "x.y ");  // the second day of the first February
   test::write_file(name, text);
-}
-
-void shorten_attab() {
-  const auto lines = lines_of(read_file("attab.dat"));
-  test::write_file("attab.dat", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
 }
 
 void block_with_directory(const char* name) { fs::create_directory(name); }
@@ -678,31 +504,6 @@ TEST(DailytempFailedRuns, FullDiskInTheBreakListNamesItsStation) {
     EXPECT_EQ(list, full_list.substr(0, limit));
     EXPECT_FALSE(test::file_exists("Control message.txt"));
   }
-}
-
-// The files of the working directory with their contents, but for the
-// harness's own.
-std::map<std::string, std::string> directory_contents() {
-  std::map<std::string, std::string> contents;
-  for (const std::string& name : files_here())
-    if (name != "dialogue.in" && name != "console.out" && name != "console.err") contents[name] = read_file(name);
-  return contents;
-}
-
-// The text with item `item` (0 the first) of line `line` (0 the first)
-// replaced by `value`.
-std::string with_item(const std::string& text, int line, int item, const std::string& value) {
-  std::vector<std::string> lines = lines_of(text);
-  std::istringstream in(lines.at(line));
-  std::vector<std::string> items;
-  for (std::string i; in >> i;) items.push_back(i);
-  items.at(item) = value;
-  std::string joined;
-  for (const std::string& i : items) joined += (joined.empty() ? "" : " ") + i;
-  lines[line] = joined;
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
 }
 
 TEST(DailytempFailedRuns, UnreadableItemsStopTheRunBeforeAnyResult) {

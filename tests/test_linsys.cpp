@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "anova_system.h"
 #include "core.h"
+#include "dailytemp.h"
 #include "records.h"
 #include "reference_linsys.h"
 #include "run.h"
@@ -36,19 +40,45 @@ struct System {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// How the solver is set to work: threads (more than one: a team that takes
+// every step that can be split, however small the system), the widest vectors,
+// and how many of the team's threads start (below 0: all).
+struct Variant {
+  int threads, lanes, started = -1;
+};
+
+// Sets the solver's hooks for its lifetime.
+class SolverSetting {
+ public:
+  explicit SolverSetting(const Variant& v) {
+    set_linsys_threads(v.threads);
+    set_linsys_lane_limit(v.lanes);
+    set_linsys_team_everywhere(v.threads > 1);
+    set_linsys_thread_start_limit(v.started);
+  }
+  ~SolverSetting() {
+    set_linsys_threads(0);
+    set_linsys_lane_limit(16);
+    set_linsys_team_everywhere(false);
+    set_linsys_thread_start_limit(-1);
+  }
+  SolverSetting(const SolverSetting&) = delete;
+  SolverSetting& operator=(const SolverSetting&) = delete;
+};
+
 // Solves with both and compares solution, destroyed rhs and upper triangle bit
 // for bit; returns the number of differing values, -1 when both stopped the
 // run, -2 when only one did.
-int compare_with_reference(const System& input, int threads, int lanes) {
+int compare_with_reference(const System& input, const Variant& variant) {
   System fast = input.copy();
   System plain = input.copy();
   RealVector x_fast(dim(input.n)), x_plain(dim(input.n));
   test::ScratchDir dir;
-  set_linsys_threads(threads);
-  set_linsys_lane_limit(lanes);
-  const int fast_end = test::run_until_end([&] { linsys(x_fast, fast.matrix, fast.rhs, input.n); });
-  set_linsys_threads(0);
-  set_linsys_lane_limit(16);
+  int fast_end;
+  {
+    SolverSetting setting(variant);
+    fast_end = test::run_until_end([&] { linsys(x_fast, fast.matrix, fast.rhs, input.n); });
+  }
   const int plain_end = test::run_until_end([&] { reference_linsys(x_plain, plain.matrix, plain.rhs, input.n); });
   if (fast_end != plain_end) return -2;
   if (fast_end != -1) return -1;
@@ -62,15 +92,13 @@ int compare_with_reference(const System& input, int threads, int lanes) {
 }
 
 // One thread and several; the widest vectors the processor has and narrower ones.
-struct Variant {
-  int threads, lanes;
-};
-constexpr Variant kVariants[] = {{1, 16}, {4, 16}, {1, 8}, {3, 4}};
+const std::vector<Variant> kVariants = {{1, 16}, {4, 16}, {1, 8}, {3, 4}};
 
-void expect_reference_values(const System& s, const std::string& what) {
-  for (const Variant& v : kVariants)
-    EXPECT_EQ(compare_with_reference(s, v.threads, v.lanes), 0)
-        << what << ", " << v.threads << " threads, " << v.lanes << " lanes";
+void expect_reference_values(const System& s, const std::string& what,
+                             const std::vector<Variant>& variants = kVariants) {
+  for (const Variant& v : variants)
+    EXPECT_EQ(compare_with_reference(s, v), 0)
+        << what << ", " << v.threads << " threads (" << v.started << " started), " << v.lanes << " lanes";
 }
 
 // Random entries in about `density` of the places, on a diagonal that now and
@@ -184,7 +212,7 @@ TEST(Linsys, ColumnWithoutPivotStopsTheRun) {
   for (int i = 1; i <= 300; ++i) cases.back().matrix(i, 60) = 0.0f;
   cases.push_back(random_system(640, 1.0f, 6));
   for (int i = 1; i <= 640; ++i) cases.back().matrix(i, 500) = 0.0f;
-  set_linsys_threads(4);
+  SolverSetting setting({4, 16});
   for (System& s : cases) {
     test::ScratchDir dir;
     test::write_file("Error message.txt", "an older message\n");
@@ -193,7 +221,6 @@ TEST(Linsys, ColumnWithoutPivotStopsTheRun) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(test::read_file("Error message.txt"), "  Indefinite equation system\n");
   }
-  set_linsys_threads(0);
 }
 
 // ------------------------------------------------- the fast schedule, bit for bit
@@ -251,6 +278,48 @@ TEST(Linsys, MatchesThePlainEliminationWithSpecialValues) {
     }
     expect_reference_values(s, std::to_string(entries.front().i) + " " + std::to_string(entries.front().j));
   }
+}
+
+// ------------------------------------------- threads that cannot be started
+
+// When the system refuses some or all of the team's threads, the solve goes on
+// with those that started, down to the calling thread alone.
+TEST(Linsys, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+  const std::vector<Variant> refused = {{4, 16, 0}, {4, 16, 1}, {8, 8, 2}, {3, 4, 1}};
+  expect_reference_values(random_system(640, 1.0f, 21), "dense 640", refused);
+  expect_reference_values(random_system(260, 0.05f, 22), "sparse 260", refused);
+  expect_reference_values(anova_system(240, 60, 12, 23), "E 240 D 60", refused);
+}
+
+// The whole program with a team of which only one thread starts, every step
+// split among them: the example network's result files as expected.
+TEST(Linsys, ProgramRunWithRefusedThreadsWritesTheExpectedFiles) {
+  namespace fs = std::filesystem;
+  const fs::path source(HOMOG_SOURCE_DIR);
+  const fs::path expected = source / "tests" / "golden" / "dailytemp-daily-filter";
+  test::ScratchDir dir;
+  for (const auto& e : fs::directory_iterator(source / "examples" / "exnet"))
+    fs::copy_file(e.path(), e.path().filename());
+  std::istringstream answers(test::read_file((expected / "answers.txt").string()));
+  std::ostringstream console;
+  std::streambuf* const in = std::cin.rdbuf(answers.rdbuf());
+  std::streambuf* const out = std::cout.rdbuf(console.rdbuf());
+  int status;
+  {
+    SolverSetting setting({4, 16, 1});
+    status = run_program(dailytemp_main);
+  }
+  std::cin.rdbuf(in);
+  std::cout.rdbuf(out);
+  ASSERT_EQ(status, kStatusCompleted) << test::read_file("Error message.txt");
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(expected)) {
+    const std::string name = e.path().filename().string();
+    if (name.find("exnet") != 0 && name != "Control message.txt") continue;
+    ++compared;
+    EXPECT_TRUE(test::read_file(name) == test::read_file(e.path().string())) << name;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

@@ -1,19 +1,26 @@
 // The station readers inside a small valid network (5 stations, so that the
 // others still cohere when the fuzzed one is spoilt; 10 years) whose one file
 // is replaced by the fuzzed bytes: the first byte chooses the reader, the
-// station and whether outliers are filtered. The read ends normally or with
-// one of the readers' messages, and opens only the network's files and the
-// message files. After a read that ends normally the whole program runs on
-// the network; when it completes, its completion line is the last record of
-// "Control message.txt" and no result file holds a NaN or an infinity.
+// station and whether outliers are filtered (or, from 128 on, the seasons of
+// a precipitation network). The read ends normally or with one of the
+// readers' messages, and opens only the network's files and the message files.
+// After a temperature read that ends normally the whole program runs on the
+// network; when it completes, its completion line is the last record of
+// "Control message.txt" and no result file holds a NaN or an infinity. After
+// a precipitation read the whole input stage runs, and its series hold no NaN
+// or infinity inside the treatable periods.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
+#include "dailyprec.h"
 #include "dailytemp.h"
 #include "fuzz_support.h"
 #include "netgen.h"
+#include "seasons.h"
 #include "tables.h"
 
 namespace {
@@ -30,30 +37,49 @@ double noise(int s, int y, int m, int d) {
   return static_cast<double>(h >> 40) / 16777216.0 - 0.5;
 }
 
-// The valid network's files.
-std::map<std::string, std::string>& valid_files() {
-  static std::map<std::string, std::string> files;
-  if (files.empty()) {
-    const homog::IntTable days = homog::make_days_in_month(kOffset, kY);
-    for (int s = 1; s <= kS; ++s) {
-      std::ostringstream monthly, daily;
-      monthly << "Station " << s << "\n";
-      daily << "Station " << s << "\n";
-      for (int y = 1; y <= kY; ++y) {
-        monthly << kOffset + y;
-        for (int m = 1; m <= 12; ++m) {
-          monthly << ' ' << (s + m * 0.5 + 3.0 * noise(0, y, m, 0) + 0.5 * noise(s, y, m, 0));
-          daily << kOffset + y << ' ' << m;
-          for (int d = 1; d <= days(y, m); ++d)
-            daily << ' ' << (m + 0.1 * d + 3.0 * noise(0, y, m, d) + 0.5 * noise(s, y, m, d));
-          daily << '\n';
-        }
-        monthly << '\n';
+// The files of a valid network: the monthly value of station s in year index
+// y and month m (day 0), and the value of day d.
+using NetworkFiles = std::map<std::string, std::string>;
+using ValueRule = double (*)(int s, int y, int m, int d);
+NetworkFiles network_files(std::string_view network_name, ValueRule monthly_value, ValueRule day_value) {
+  NetworkFiles files;
+  const homog::IntTable days = homog::make_days_in_month(kOffset, kY);
+  for (int s = 1; s <= kS; ++s) {
+    std::ostringstream monthly, daily;
+    monthly << "Station " << s << "\n";
+    daily << "Station " << s << "\n";
+    for (int y = 1; y <= kY; ++y) {
+      monthly << kOffset + y;
+      for (int m = 1; m <= 12; ++m) {
+        monthly << ' ' << monthly_value(s, y, m, 0);
+        daily << kOffset + y << ' ' << m;
+        for (int d = 1; d <= days(y, m); ++d) daily << ' ' << day_value(s, y, m, d);
+        daily << '\n';
       }
-      files[homog::station_file_name("fuzz_", s, "")] = monthly.str();
-      files[homog::station_file_name("fuzz_", s, "d")] = daily.str();
+      monthly << '\n';
     }
+    files[homog::station_file_name(network_name, s, "")] = monthly.str();
+    files[homog::station_file_name(network_name, s, "d")] = daily.str();
   }
+  return files;
+}
+
+// The temperature network.
+const NetworkFiles& valid_files() {
+  static const NetworkFiles files = network_files(
+      "fuzz_", [](int s, int y, int m, int) { return s + m * 0.5 + 3.0 * noise(0, y, m, 0) + 0.5 * noise(s, y, m, 0); },
+      [](int s, int y, int m, int d) { return m + 0.1 * d + 3.0 * noise(0, y, m, d) + 0.5 * noise(s, y, m, d); });
+  return files;
+}
+
+// The precipitation network: monthly amounts of 25 to 55, daily amounts of at
+// least 0, both sharing a regional part.
+const NetworkFiles& valid_precipitation_files() {
+  static const NetworkFiles files = network_files(
+      "fuzp_", [](int s, int y, int m, int) { return 40.0 + 25.0 * noise(0, y, m, 0) + 5.0 * noise(s, y, m, 0); },
+      [](int s, int y, int m, int d) {
+        return std::max(0.0, 1.0 + 4.0 * noise(0, y, m, d) + 0.5 * noise(s, y, m, d));
+      });
   return files;
 }
 
@@ -110,10 +136,77 @@ void expect_finite_results(const std::set<std::string>& inputs, const homog::Sta
   }
 }
 
+bool finite_inside_periods(const homog::StationYearTable& table, const homog::IntVector& start,
+                           const homog::IntVector& end, int elements) {
+  for (int s = 1; s <= kS; ++s)
+    for (int y = start(s); y <= end(s); ++y)
+      for (int e = 1; e <= elements; ++e)
+        if (!std::isfinite(table(s, y, e))) return false;
+  return true;
+}
+
+// The precipitation input stage on the fuzzed file: reader 0 the monthly
+// files, 1 the daily ones.
+int fuzz_precipitation(std::uint8_t choice, const std::uint8_t* data, std::size_t size) {
+  using namespace homog;
+  static const std::set<std::string> inputs = [] {
+    std::set<std::string> names;
+    for (const auto& [name, text] : valid_precipitation_files()) names.insert(name);
+    return names;
+  }();
+  fuzz::fresh_directory();
+  for (const auto& [name, text] : valid_precipitation_files()) write(name, text.data(), text.size());
+  std::set<std::string> allowed = {"Error message.txt", "Control message.txt"};
+  allowed.insert(inputs.begin(), inputs.end());
+  fuzz::watch_opens({});
+  fuzz::allowed_names() = allowed;
+
+  const bool daily = choice % 2 == 1;
+  const int station = 1 + (choice / 2) % kS;
+  const Seasons seasons = (choice / 10) % 2 == 0 ? derive_seasons(13, 14) : derive_seasons(11, 3);
+  const Tuning tuning = precipitation_tuning(seasons);
+  const std::string target = station_file_name("fuzp_", station, daily ? "d" : "");
+  write(target, reinterpret_cast<const char*>(data), size);
+  IntVector quality(dim(kS)), start(dim(kS)), end(dim(kS));
+  StationYearTable filled(dim(kS), dim(kY), dim(12)), transformed(dim(kS), dim(kY), dim(12)),
+      seasonal(dim(kS), dim(kY), dim(2));
+  MonthFlags flags(dim(kS), dim(kY), dim(12));
+  StationNames station_names(dim(kS));
+  const int status = fuzz::run_catching([&] {
+    if (daily)
+      prepapd1(kS, kY, "fuzp_", quality, start, end, filled, transformed, seasonal, flags, tuning, seasons,
+               station_names, kOffset);
+    else
+      prepap1(kS, kY, "fuzp_", quality, start, end, filled, transformed, seasonal, flags, tuning, seasons,
+              station_names, kOffset);
+  });
+  if (status == kStatusFailed) {
+    fuzz::expect_fatal_message({" Error when the input file is read", " Unexpected EOF in series: ",
+                                " Longer file than expected, series :"});
+    return 0;
+  }
+  if (status != -1) fuzz::fail("unexpected end");
+  for (int s = 1; s <= kS; ++s) {
+    if (quality(s) != 0 && quality(s) != 2 && quality(s) != 4 && quality(s) != 10) fuzz::fail("grade");
+    if (quality(s) != 0 && !(start(s) >= 1 && start(s) + 9 <= end(s) && end(s) <= kY)) fuzz::fail("period");
+    for (int y = 1; y <= kY; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        const bool inside = start(s) <= y && y <= end(s);
+        const int f = flags(s, y, m);
+        if (f != 9 && f != (inside ? 1 : 10)) fuzz::fail("month flag");
+      }
+  }
+  if (!finite_inside_periods(filled, start, end, 12) || !finite_inside_periods(transformed, start, end, 12) ||
+      !finite_inside_periods(seasonal, start, end, seasons.season_count))
+    fuzz::fail("NaN or infinity in the precipitation input");
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  if (data[0] >= 128) return fuzz_precipitation(data[0] - 128, data + 1, size - 1);
   using namespace homog;
   static const std::set<std::string> inputs = [] {
     std::set<std::string> names;

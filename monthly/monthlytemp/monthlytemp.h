@@ -1,0 +1,31 @@
+// The monthly mean and maximum temperature program: dailytemp's stages on
+// the monthly station files alone, without daily tables or daily files.
+#pragma once
+
+#include <string_view>
+
+#include "dailytemp.h"
+
+namespace homog {
+
+// The input stage: the monthly station files (eloke), the ranking of the
+// neighbours on the anomalies (spatr) and prepare_series with the seasonal
+// tables.
+void prepar1(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+             IntVector& period_start, IntVector& period_end, StationYearTable& monthly_series,
+             StationYearTable& first_filled_series, StationYearTable& final_filled_series, MonthFlags& month_flags,
+             RealTable& monthly_means, const SeasonalTables& seasonal, const Tuning& tuning,
+             StationNames& station_names, int year_offset, int outlier_filtering);
+
+// The break list and the chosen monthly result files (s, t, h, i, j): finalod
+// without daily tables, so no u, v or k file is written whatever slots 5 and 6
+// hold. Changes homogenised_series and month_flags as finalod does.
+void finalout(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+              const IntVector& period_end, const WorkingBreaks& breaks, const IntVector& homog_start,
+              const IntVector& homog_end, const RealTable& level_jump, const RealTable& amplitude_jump,
+              StationYearTable& homogenised_series, MonthFlags& month_flags, const RealTable& monthly_means,
+              const StationNames& station_names, int year_offset, const int* output_items, int one_column_output);
+
+void monthlytemp_main();
+
+}  // namespace homog
