@@ -274,4 +274,44 @@ void intpt2p(int station_count, const IntVector& period_start, const IntVector& 
              const IntTable& neighbour_index, const RealTable& neighbour_corr, const Seasons& seasons,
              const RealTable& season_correction_1, int year_count, const RealTable& season_correction_2);
 
+// --------------------------------------------------------- final output
+
+// Slots of output_items in dailyprec beside the correlations (1) and the
+// monthly files s, t, h (2, 3, 4) that every program has.
+inline constexpr int kPrecipitationItemDaily = 5;       // z: the corrected daily values
+inline constexpr int kPrecipitationItemIndicators = 6;  // i: the month flags
+
+// The results of a precipitation run. Per station: the break list block (the
+// header without an outlier count; per break its year, month and the factor
+// 2.71828^jump of season 1, and of season 2 unless season_level_jump_2 is
+// null, when the record ends after the one factor; an empty record), then the
+// chosen s, t, h files and the i file of slot indicator_slot (flags above 9
+// reduced by 10), and with one_column_output 1 the j file (the t value) and
+// the x file (100 x the whole part of the t value + 0.01) over the homogenised
+// years. With level_correction, the daily part: the station's daily file is
+// read again, every day above 0 multiplied by 2.71828^level_correction of its
+// month, and written to z (slot 5, every year) and to k (one_column_output 1,
+// the homogenised years, days below -0.1 as -99.9). A wrong daily file stops
+// the run with " Unexpected EOF in reading daily data, series: " or " I/O
+// error in reading daily data, series: " and the station; a write error with
+// " I/O error in writing the results, series: ". The break list is flushed
+// after each station's block.
+void finalodp(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& break_count, const IntVector& homog_start,
+              const IntVector& homog_end, const IntTable& break_year, const IntTable& break_month,
+              const RealTable& season_level_jump_1, const RealTable* season_level_jump_2,
+              const StationYearTable* level_correction, const StationYearTable& result_series_unfilled,
+              const StationYearTable& result_series_homog_filled, const StationYearTable& corrected_precipitation,
+              MonthFlags& month_flags, const StationNames& station_names, int year_offset, const int* output_items,
+              int one_column_output, int indicator_slot);
+
+// The one-season output of dailyprec: one factor per break.
+void finaludp(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& season_break_count_1, const IntVector& homog_start,
+              const IntVector& homog_end, const IntTable& season_break_year_1, const IntTable& season_break_month_1,
+              const RealTable& season_level_jump_1, const StationYearTable& level_correction,
+              const StationYearTable& result_series_unfilled, const StationYearTable& result_series_homog_filled,
+              const StationYearTable& corrected_precipitation, MonthFlags& month_flags,
+              const StationNames& station_names, int year_offset, const int* output_items, int one_column_output);
+
 }  // namespace homog

@@ -24,14 +24,8 @@
 namespace homog {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-std::string padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
+using test::lines_of;
+using test::padded;
 
 // Everything prehom1 reads and writes, for one network.
 struct Prehom {
