@@ -212,8 +212,8 @@ inline constexpr float kWeightSumFloor = 0.64f;
 // The neighbour estimate of station s at time t. Neighbours are taken in
 // ranking order up to the first correlation below 0.4, each whose value at t is
 // usable, with weight r^2; a dropped neighbour, or one the combiner does not
-// take, adds nothing. W is raised to 0.64
-// when below it. Without neighbours the additive estimate is the own level.
+// take, adds nothing. W is raised to 0.64 when below it. Without neighbours
+// the additive estimate is the own level.
 template <class Source, class Levels, class Combiner, class At>
 float neighbour_estimate(const Source& source, Levels& levels, const Combiner& combine,
                          const IntTable& neighbour_index, const RealTable& neighbour_corr, int station_count, int s,
