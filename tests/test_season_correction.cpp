@@ -134,7 +134,9 @@ TEST(SeasonAnova, EachSeasonWritesItsOwnMonthsAndJumps) {
   for (int s = 1; s <= 3; ++s)
     for (int y = 1; y <= 30; ++y)
       for (int m = 1; m <= 12; ++m) {
-        if (!snowy(m)) ASSERT_EQ(correction(s, y, m), after_season_1(s, y, m)) << s << " " << y << " " << m;
+        if (!snowy(m)) {
+          ASSERT_EQ(correction(s, y, m), after_season_1(s, y, m)) << s << " " << y << " " << m;
+        }
         ASSERT_EQ(net.flags(s, y, m), kFlagUsed);
       }
   EXPECT_NEAR(correction(2, 10, 1), 0.3f, 1e-4f);
@@ -201,7 +203,9 @@ TEST(SeasonAnova, BackwardExtensionAndWalkOnTheSeasonsMonths) {
           EXPECT_EQ(correction(1, y, m), 7.0f) << y << " " << m;
           continue;
         }
-        if (y <= 7) EXPECT_EQ(correction(1, y, m), ext) << y << " " << m;
+        if (y <= 7) {
+          EXPECT_EQ(correction(1, y, m), ext) << y << " " << m;
+        }
       }
     const float r = 34.0f / 36.0f;  // October of homog_start - 1 is month 34 of the ramp
     EXPECT_EQ(correction(1, 10, 10), c1 * r + (1.0f - r) * ext);
