@@ -50,7 +50,8 @@ MonthlyModel::MonthlyModel(int station_count, int year_count, int network_start,
 
   // A month opens a new interval when the month before it is marked. The
   // network period closes the last interval even where its December carries
-  // no mark, so that interval keeps an unknown of its own.
+  // no mark, so that interval keeps an unknown of its own (when a month of the
+  // fit falls in it).
   interval_.assign(static_cast<std::size_t>(network_end - network_start + 1) * 12, 0);
   int k = 1;
   for (int y = network_start; y <= network_end; ++y)
@@ -66,7 +67,20 @@ MonthlyModel::MonthlyModel(int station_count, int year_count, int network_start,
 }
 
 void MonthlyModel::fit(const Array<float, 3>& data, const MonthMask& months, MonthFlags* flags) {
-  const int e = interval_count_;
+  // The months after the network's last mark form an interval of their own.
+  // When none of them is a month of the model (a season that ends before
+  // December), that interval has no observation and gets no unknown.
+  const auto marked = [&](int y, int m) { return marked_[(y - 1) * 12 + m - 1] != 0; };
+  const auto trailing_interval_observed = [&] {
+    for (int y = network_end_; y >= network_start_; --y)
+      for (int m = 12; m >= 1; --m) {
+        if (marked(y, m)) return false;
+        if (months[m]) return true;
+      }
+    return false;
+  };
+  int e = interval_count_;
+  if (!marked(network_end_, 12) && !trailing_interval_observed()) --e;
   const int d = segment_count();
   const int n = e + d;
   RealTable matrix(dim(n), dim(n));
@@ -100,7 +114,7 @@ void MonthlyModel::fit(const Array<float, 3>& data, const MonthMask& months, Mon
           }
         }
       }
-      if (marked_[(y - 1) * 12 + m - 1] || (y == network_end_ && m == 12)) {
+      if (k <= e && (marked(y, m) || (y == network_end_ && m == 12))) {
         matrix(k, k) = count;
         count = 0.0f;
       }

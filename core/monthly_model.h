@@ -49,7 +49,8 @@ class MonthlyModel {
 
   // Least-squares fit of data(s, y, m) over the months of `months`; used months
   // of flag 1 or 2 become 3 when flags are given. Afterwards level(j) holds the
-  // segment levels relative to each station's last segment.
+  // segment levels relative to each station's last segment. An interval after
+  // the network's last mark that holds no month of `months` has no unknown.
   void fit(const Array<float, 3>& data, const MonthMask& months, MonthFlags* flags);
 
   int interval_count() const { return interval_count_; }

@@ -19,10 +19,6 @@ namespace {
 constexpr DailyFileMessages kReReadMessages{" Unexpected EOF in reading daily data, series: ",
                                             " I/O error in reading daily data, series: ", false};
 
-// A correction of the transformed scale as a factor: the real power, not the
-// exponential function.
-float correction_factor(float c) { return std::pow(2.71828f, c); }
-
 // The x value: 100 x the whole part (toward zero) of v + 0.01, so 12.34 gives
 // 1200 and 0.99 gives 100. None for a v that is not finite or whose whole part
 // no integer field could hold; the conversion is made only where it is exact.

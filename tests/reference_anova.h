@@ -59,6 +59,12 @@ void anova2(int station_count, int year_count, int network_start, int network_en
             const RealTable& break_sd, int& anova_mode, const RealVector& significance_table,
             const SeasonalTables& seasonal, float contrast_scale);
 
+// The monthly level ANOVA of one season of the precipitation programs.
+void anovap(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+            const StationYearTable& transformed_precipitation, const IntVector& season_of_month, int season,
+            StationYearTable& level_correction, RealTable& level_jump, MonthFlags& month_flags);
+
 // The seasonality index alone (months 1..12 of the homogenised years of every
 // homogenised station), as the amplitude ANOVA forms it.
 void seasonality_index(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core.h"
+#include "dailyprec.h"
 #include "dailytmin.h"
 #include "monthly_model.h"
 #include "reference_anova.h"
@@ -512,6 +513,143 @@ TEST(ReferenceMonthlyAnova, SeasonalityIndexMatchesThePlainVersion) {
         seasonality_index(net.input, s, net.homog_start(s), net.homog_end(s), net.seasonal, system);
     reference::seasonality_index(net.S, net.Y, net.homog_start, net.homog_end, net.input, net.seasonal, plain);
     EXPECT_EQ(differences(system, plain), "");
+  }
+}
+
+// ------------------------------------------------------ season networks
+
+// The working lists of a generated network split into two seasons, the snowy
+// season drawn at random (one to nine months, over the turn of the year or
+// not). The season split can put two entries of a list at one month (a
+// segment without months); such breaks are dropped from the network first.
+struct SeasonNetwork {
+  MonthlyNetwork net;
+  Seasons seasons;
+  WorkingBreaks season_1, season_2;
+};
+
+SeasonNetwork make_season_network(std::uint32_t seed) {
+  SeasonNetwork sn{make_monthly_network(seed), {}, {}, {}};
+  MonthlyNetwork& net = sn.net;
+  Rng rng(seed ^ 0x5eA50Fu);
+  do {
+    sn.seasons = derive_seasons(rng.uniform(1, 12), rng.uniform(1, 12));
+  } while (sn.seasons.season_count != 2);
+
+  IntTable month_list(dim(net.S), dim(0, kBreakSlots));
+  IntTable list_1(dim(net.S), dim(0, kBreakSlots)), list_2(dim(net.S), dim(0, kBreakSlots));
+  const auto position = [&](int s, int i) { return net.breaks.break_year(s, i) * 12 + net.breaks.break_month(s, i) - 12; };
+  for (int s = 1; s <= net.S; ++s)
+    for (int i = 0; i <= net.breaks.break_count(s) + 1 && net.breaks.break_count(s) >= 0; ++i)
+      month_list(s, i) = position(s, i);
+  for (bool clean = false; !clean;) {
+    separp(net.S, net.breaks.break_count, month_list, list_1, list_2, sn.seasons.season_of_month);
+    clean = true;
+    for (int s = 1; s <= net.S && clean; ++s) {
+      const int n = net.breaks.break_count(s);
+      for (int i = 1; i <= n + 1 && clean; ++i) {
+        if (list_1(s, i) > list_1(s, i - 1) && list_2(s, i) > list_2(s, i - 1)) continue;
+        const int drop = i == n + 1 ? n : i;  // a break, never an end entry
+        for (int f = drop; f <= n; ++f) month_list(s, f) = month_list(s, f + 1);
+        net.breaks.break_count(s) = n - 1;
+        clean = false;
+      }
+    }
+  }
+  for (WorkingBreaks* w : {&sn.season_1, &sn.season_2}) w->reset(net.S);
+  for (int s = 1; s <= net.S; ++s) {
+    const int n = net.breaks.break_count(s);
+    sn.season_1.break_count(s) = sn.season_2.break_count(s) = n;
+    for (int i = 0; i <= n + 1 && n >= 0; ++i) {
+      const int p1 = list_1(s, i), p2 = list_2(s, i);
+      sn.season_1.break_year(s, i) = (p1 + 11) / 12;
+      sn.season_1.break_month(s, i) = p1 % 12 == 0 ? 12 : p1 % 12;
+      sn.season_2.break_year(s, i) = (p2 + 11) / 12;
+      sn.season_2.break_month(s, i) = p2 % 12 == 0 ? 12 : p2 % 12;
+    }
+  }
+  return sn;
+}
+
+// One season after the other on the same correction table, as the main
+// program runs them; the other season's months hold garbage from the start.
+TEST(ReferenceSeasonAnova, BothSeasonsMatchThePlainVersionOnGeneratedNetworks) {
+  test::ScratchDir dir;
+  int extended = 0, walk_stopped = 0, stopped = 0, runs = 0;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    const SeasonNetwork sn = make_season_network(seed * 4409u);
+    const MonthlyNetwork& net = sn.net;
+    SCOPED_TRACE("network seed " + std::to_string(seed * 4409u) + ", " + std::to_string(net.S) + " stations, " +
+                 std::to_string(net.Y) + " years");
+    Rng rng(seed);
+    Array<float, 3> correction(dim(net.S), dim(net.Y), dim(12));
+    RealTable jump(dim(net.S), dim(kBreakSlots));
+    fill_garbage(correction, rng);
+    fill_garbage(jump, rng);
+    Array<float, 3> plain_correction = correction.clone();
+    RealTable plain_jump = jump.clone();
+    MonthFlags flags = net.flags.clone(), plain_flags = net.flags.clone();
+    for (int season : {1, 2}) {
+      SCOPED_TRACE("season " + std::to_string(season));
+      const WorkingBreaks& lists = season == 1 ? sn.season_1 : sn.season_2;
+      const int end = test::run_until_end([&] {
+        anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+               lists, net.input, sn.seasons.season_of_month, season, correction, jump, flags);
+      });
+      const int plain_end = test::run_until_end([&] {
+        reference::anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start,
+                          net.homog_end, lists, net.input, sn.seasons.season_of_month, season, plain_correction,
+                          plain_jump, plain_flags);
+      });
+      ASSERT_EQ(end, plain_end);
+      if (end != -1) {
+        ++stopped;
+        break;
+      }
+      ++runs;
+      ASSERT_EQ(differences(correction, plain_correction), "");
+      ASSERT_EQ(differences(jump, plain_jump), "");
+      ASSERT_EQ(differences(flags, plain_flags), "");
+      for (int s = 1; s <= net.S; ++s) {
+        const int ps = net.period_start(s);
+        if (net.homog_end(s) == 0) continue;
+        if (ps < net.homog_start(s) && plain_correction(s, net.homog_start(s) - 1, lists.break_month(s, 0)) != 0.0f)
+          ++extended;
+        int missing = 0;
+        for (int m = 1; m <= 12 && ps > 1; ++m) missing += net.flags(s, ps - 1, m) == kFlagMissing;
+        if (missing > 3) ++walk_stopped;
+      }
+    }
+  }
+  // The generated networks reach the paths they are meant to reach.
+  EXPECT_GT(runs, 0);
+  EXPECT_GT(extended, 0);
+  EXPECT_GT(walk_stopped, 0);
+}
+
+// With every month in season 1 the season model is the level model of anova1.
+TEST(ReferenceSeasonAnova, OneSeasonGivesTheLevelCorrectionAndJumpsOfAnova1) {
+  test::ScratchDir dir;
+  const Seasons one_season = derive_seasons(13, 14);  // every month season 1
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    const MonthlyNetwork net = make_monthly_network(seed * 7561u);
+    SCOPED_TRACE("network seed " + std::to_string(seed * 7561u));
+    MonthlyOutputs level(net, seed);
+    run_level(net, level, 2, anova1);
+    if (level.level_end != -1) continue;
+    Array<float, 3> correction(dim(net.S), dim(net.Y), dim(12));
+    RealTable jump(dim(net.S), dim(kBreakSlots));
+    MonthFlags flags = net.flags.clone();
+    anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+           net.breaks, net.input, one_season.season_of_month, 1, correction, jump, flags);
+    for (int s = 1; s <= net.S; ++s) {
+      for (int b = 1; b <= net.breaks.break_count(s); ++b)
+        ASSERT_TRUE(same_bits(jump(s, b), level.level_jump(s, b))) << "station " << s << " break " << b;
+      for (int y = net.homog_start(s); y <= net.homog_end(s); ++y)
+        for (int m = 1; m <= 12; ++m)
+          ASSERT_TRUE(same_bits(correction(s, y, m), level.level_correction(s, y, m)))
+              << "station " << s << " (" << y << ", " << m << ")";
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // The treatable period of a precipitation series.
-#include "dailyprec.h"
+#include "precipitation.h"
 
 namespace homog {
 

@@ -1,5 +1,5 @@
 // Missing months of the precipitation series filled from neighbours by ratios.
-#include "dailyprec.h"
+#include "precipitation.h"
 #include "gap_fill.h"
 
 namespace homog {

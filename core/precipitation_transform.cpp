@@ -1,7 +1,7 @@
 // The transform of monthly precipitation amounts.
 #include <cmath>
 
-#include "dailyprec.h"
+#include "precipitation.h"
 
 namespace homog {
 

@@ -1,5 +1,5 @@
 // The transformed precipitation series and their seasonal sums.
-#include "dailyprec.h"
+#include "precipitation.h"
 
 namespace homog {
 
