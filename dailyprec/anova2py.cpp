@@ -1,16 +1,13 @@
-// Annual ANOVA of the season-2 sums: the season-2 correction of every station
-// and year (transformed units).
+// Annual ANOVA of the season-2 sums: anova1py on element 2.
 #include "dailyprec.h"
 
 namespace homog {
 
-// anova1ev on element 2 of the seasonal table.
 void anova2py(int station_count, int network_start, int network_end, const IntVector& period_start,
               const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year,
               const StationYearTable& transformed_seasonal_precipitation, RealTable& season_correction) {
-  (void)period_end;
-  anova1ev(station_count, season_correction.hi(1), network_start, network_end, period_start, homog_start, homog_end,
+  anova1py(station_count, network_start, network_end, period_start, period_end, homog_start, homog_end,
            reduced_count, reduced_year, transformed_seasonal_precipitation, season_correction, 2);
 }
 

@@ -170,12 +170,13 @@ void relszorq(int station_count, const IntVector& season_break_count, const Refe
 
 // ------------------------------------------------ seasonal annual ANOVA
 
-// anova1ev on one season's transformed sums (element 1 of the seasonal table:
-// season 1; anova2py: element 2). season_correction is (station, year).
+// anova1ev on one season's transformed sums (element `season` of the seasonal
+// table; anova2py: season 2). season_correction is (station, year).
 void anova1py(int station_count, int network_start, int network_end, const IntVector& period_start,
               const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year,
-              const StationYearTable& transformed_seasonal_precipitation, RealTable& season_correction);
+              const StationYearTable& transformed_seasonal_precipitation, RealTable& season_correction,
+              int season = 1);
 void anova2py(int station_count, int network_start, int network_end, const IntVector& period_start,
               const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year,
