@@ -121,15 +121,10 @@ void prehop1(int station_count, int year_count, IntVector& station_quality, cons
   if (coverage_changed == 1) check_and_reduce(coverage.covered_start_2, coverage.covered_end_2);
 
   // The network corrected without each station in turn.
-  for (int j = 1; j <= S; ++j) {
-    anova1pc(S, j, network_start, network_end, period_start, period_end, homog_start, homog_end,
-             annual.reduced_break_count_1, annual.reduced_annual_break_year_1, transformed_precipitation,
-             transformed_seasonal_precipitation, leave_one_out_series, seasons.season_of_month);
-    if (two_seasons)
-      anova2pc(S, j, network_start, network_end, period_start, period_end, homog_start, homog_end,
-               annual.reduced_break_count_2, annual.reduced_annual_break_year_2, transformed_precipitation,
-               transformed_seasonal_precipitation, leave_one_out_series, seasons.season_of_month);
-  }
+  leave_one_out_seasons(S, network_start, network_end, period_start, period_end, homog_start, homog_end,
+                        annual.reduced_break_count_1, annual.reduced_annual_break_year_1,
+                        annual.reduced_break_count_2, annual.reduced_annual_break_year_2, transformed_precipitation,
+                        transformed_seasonal_precipitation, leave_one_out_series, seasons);
   middle_gap_warning(middle_gap_flag, coverage_changed, S, coverage, station_names, year_offset);
 }
 

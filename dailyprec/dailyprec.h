@@ -207,6 +207,18 @@ void anova2pc(int station_count, int omitted, int network_start, int network_end
               const StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
               const IntVector& season_of_month);
 
+// Slices 1..station_count, each as anova1pc and, with two seasons, anova2pc
+// leave it. The fit without a station that is not fitted (reduced count -1)
+// is the fit of the whole network: it is made once per season. Each slice is
+// written once, from the corrections of both seasons.
+void leave_one_out_seasons(int station_count, int network_start, int network_end, const IntVector& period_start,
+                           const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+                           const IntVector& reduced_count_1, IntTable& reduced_year_1,
+                           const IntVector& reduced_count_2, IntTable& reduced_year_2,
+                           const StationYearTable& transformed_precipitation,
+                           const StationYearTable& transformed_seasonal_precipitation,
+                           Array<float, 4>& leave_one_out_series, const Seasons& seasons);
+
 // -------------------------------------------------- pre-homogenisation
 
 // The one-season pre-detection: predetu on element 1 of the seasonal relative

@@ -508,6 +508,38 @@ TEST(SeasonLeaveOneOut, OmittedStationDoesNotEnterItsSlice) {
   EXPECT_NEAR(net.slices(3, 2, 10, 14) - net.sums(3, 10, 2), 0.4f, 1e-5f);
 }
 
+// Every slice at once, each written once and with one fit of the whole
+// network for the stations that are not homogenised (5 and 6 here), gives the
+// slices of anova1pc and anova2pc bit for bit.
+TEST(SeasonLeaveOneOut, AllSlicesAtOnceAsOneByOne) {
+  for (const int season_count : {1, 2}) {
+    SCOPED_TRACE(season_count);
+    LeaveOneOutNet net(season_count);
+    constexpr int S = LeaveOneOutNet::S, Y = LeaveOneOutNet::Y;
+    for (int s : {5, 6}) {
+      net.homog_start(s) = Y;
+      net.homog_end(s) = 0;
+      net.count_1(s) = net.count_2(s) = -1;
+    }
+    // Noise, so that leaving a station out changes the others' levels.
+    for (int s = 1; s <= S; ++s)
+      for (int y = 1; y <= Y; ++y)
+        for (int k = 1; k <= 2; ++k) net.sums(s, y, k) += 0.05f * std::sin(static_cast<float>(13 * s + 7 * y + 3 * k));
+    for (int j = 1; j <= S; ++j) net.run(j);
+    Array<float, 4> one_by_one = net.slices.clone();
+    net.slices.fill(kSentinel);
+    leave_one_out_seasons(S, 1, Y, net.start, net.end, net.homog_start, net.homog_end, net.count_1, net.list_1,
+                          net.count_2, net.list_2, net.transformed, net.sums, net.slices, net.seasons);
+    for (int g = 1; g <= S; ++g)
+      for (int j = 1; j <= S; ++j)
+        for (int y = 1; y <= Y; ++y)
+          for (int e = 1; e <= kElements; ++e)
+            ASSERT_EQ(net.slices(g, j, y, e), one_by_one(g, j, y, e)) << g << " " << j << " " << y << " " << e;
+    // The stations that are not homogenised are copied unchanged.
+    EXPECT_EQ(net.slices(5, 1, 7, 3), net.transformed(5, 7, 3));
+  }
+}
+
 // --------------------------------------------------------------- prehop1
 
 // A generated network read by the input stage, the weights of tkulbp, and
