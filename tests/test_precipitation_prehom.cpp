@@ -178,8 +178,9 @@ struct SeasonalNet {
     return rs;
   }
 
-  // Element e of section 1 of station s is d(s, y, de) in every year, d of
-  // the given element of the data; elements beyond `written` stay sentinels.
+  // Element e of section 1 of station s is the candidate's part of data
+  // element data_element(e) in every year; elements beyond `written` and
+  // section 2 stay sentinels.
   void expect_relative(const SectionSeries& rs, int s, int elements, int written,
                        const std::function<int(int)>& data_element) const {
     ASSERT_EQ(sections.section_count(s), 1) << s;
