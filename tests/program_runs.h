@@ -551,7 +551,7 @@ struct FailingCase {
   bool out_of_memory = false;  // a 99-station, 200-year dialogue under a small address-space limit
   Options options = {};        // the answers of the run
   const char* control_appended = "";  // what a failed run appends to "Control message.txt"
-  std::function<void()> after;        // further checks of the case, in the working directory
+  std::function<void()> after = {};   // further checks of the case, in the working directory
 };
 
 // One table over the ways a run of a program can fail, on the plan's
