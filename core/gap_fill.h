@@ -12,6 +12,9 @@
 // of year y in time order to a running 32-bit sum.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "array.h"
 #include "network.h"
 
@@ -47,6 +50,44 @@ class MonthValues {
  private:
   const Array<float, 3>& values_;
   const MonthFlags& flags_;
+};
+
+// The same months copied month by month, the stations of one month side by
+// side: the neighbours of one estimate are then read from one short run of
+// memory. For the input-stage filling, whose neighbour lists run long.
+class MonthColumns {
+ public:
+  MonthColumns(const Array<float, 3>& values, const MonthFlags& month_flags, int station_count, int year_count)
+      : stations_(station_count),
+        values_(static_cast<std::size_t>(station_count) * 12 * year_count),
+        usable_(values_.size()) {
+    for (int b = 1; b <= station_count; ++b)
+      for (int y = 1; y <= year_count; ++y)
+        for (int m = 1; m <= 12; ++m) {
+          values_[at(b, {y, m})] = values(b, y, m);
+          usable_[at(b, {y, m})] = month_flags(b, y, m) <= kFlagUsed;
+        }
+  }
+  bool usable(int b, MonthAt t) const { return usable_[at(b, t)]; }
+  float value(int b, MonthAt t) const { return values_[at(b, t)]; }
+  void add_year(int b, int y, float& sum, int& count) const {
+    for (int m = 1; m <= 12; ++m) {
+      if (usable_[at(b, {y, m})]) {
+        sum += values_[at(b, {y, m})];
+        ++count;
+      }
+    }
+  }
+
+ private:
+  std::size_t at(int b, MonthAt t) const {
+    return (static_cast<std::size_t>(t.y - 1) * 12 + static_cast<std::size_t>(t.m - 1)) *
+               static_cast<std::size_t>(stations_) +
+           static_cast<std::size_t>(b - 1);
+  }
+  int stations_;
+  std::vector<float> values_;
+  std::vector<unsigned char> usable_;
 };
 
 // A local level; `dropped` when the windows held too few values: a neighbour in
@@ -242,7 +283,7 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
                              const IntVector& period_end, const IntTable& neighbour_index,
                              const RealTable& neighbour_corr, const Array<float, 3>& input,
                              Array<float, 3>& output, const MonthFlags& month_flags, const Combiner& combine) {
-  const MonthValues months(input, month_flags);
+  const MonthColumns months(input, month_flags, station_count, year_count);
   const InputStageLevels search(months, year_count, kMonthLimits);
   CachedLevels levels(search, station_count, year_count);
   for (int s = 1; s <= station_count; ++s) {
