@@ -17,6 +17,7 @@
 
 #include "array.h"
 #include "network.h"
+#include "parallel_rows.h"
 
 namespace homog {
 
@@ -226,6 +227,33 @@ class CachedLevels {
   Array<Entry, 2> entries_;
 };
 
+// Every (station, year) level of a search found at once, the stations shared
+// among threads, and then only read: a table that several threads may ask at
+// the same time. Valid only while nothing the search reads changes.
+template <class Search>
+class AllLevels {
+ public:
+  AllLevels(const Search& search, int station_count, int year_count)
+      : entries_(dim(year_count), dim(station_count)) {
+    parallel_rows_with<int>(station_count, [] { return 0; }, [&](int&, int b) {
+      for (int y = 1; y <= year_count; ++y) {
+        Entry& e = entries_(y, b);
+        e.neighbour = search.neighbour(b, y);
+        e.own = search.own(b, y, e.neighbour);
+      }
+    });
+  }
+  LocalLevel neighbour(int b, int y) const { return entries_(y, b).neighbour; }
+  float own(int b, int y) const { return entries_(y, b).own; }
+
+ private:
+  struct Entry {
+    LocalLevel neighbour;
+    float own = 0.0f;
+  };
+  Array<Entry, 2> entries_;
+};
+
 // level(s) + (sum of w * (x - level)) / W.
 struct AdditiveCombiner {
   float level(float found) const { return found; }
@@ -276,8 +304,9 @@ float neighbour_estimate(const Source& source, Levels& levels, const Combiner& c
 // Input-stage filling of a monthly table: for every station and year the months
 // 1..12 are copied from input to output; inside each station's period every
 // month of flag above 3 gets the estimate, with levels and neighbour values
-// from the input table. No flag is changed. Each (station, year) level is
-// searched once: nothing the searches read changes during the call.
+// from the input table. No flag is changed. Nothing the estimates read
+// changes during the call, so each (station, year) level is searched once,
+// beforehand, and the stations are filled independently, on several threads.
 template <class Combiner>
 void fill_months_input_stage(int station_count, int year_count, const IntVector& period_start,
                              const IntVector& period_end, const IntTable& neighbour_index,
@@ -285,8 +314,8 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
                              Array<float, 3>& output, const MonthFlags& month_flags, const Combiner& combine) {
   const MonthColumns months(input, month_flags, station_count, year_count);
   const InputStageLevels search(months, year_count, kMonthLimits);
-  CachedLevels levels(search, station_count, year_count);
-  for (int s = 1; s <= station_count; ++s) {
+  const AllLevels levels(search, station_count, year_count);
+  parallel_rows_with<int>(station_count, [] { return 0; }, [&](int&, int s) {
     for (int y = 1; y <= year_count; ++y) {
       for (int m = 1; m <= 12; ++m) output(s, y, m) = input(s, y, m);
       if (y < period_start(s) || y > period_end(s)) continue;
@@ -296,7 +325,7 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
                                                station_count, s, MonthAt{y, m});
       }
     }
-  }
+  });
 }
 
 // Elements 13 (mean of the 12 months) and, with seasonal tables, 14 (the

@@ -30,6 +30,7 @@ namespace homog::test {
 // The programs, by their path under the build directory.
 inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
+inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
