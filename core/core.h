@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "array.h"
@@ -46,11 +47,14 @@ class CorrelationRule {
  public:
   using OnPairs = std::function<void(const float* x, const float* y, float* products, int n, float& r)>;
   using OnMoments = std::function<float(const PairMoments& moments)>;
-  CorrelationRule(void (*on_pairs)(const float* x, const float* y, float* products, int n, float& r))
-      : on_pairs_(on_pairs) {}
-  CorrelationRule(float (*on_moments)(const PairMoments& moments)) : on_moments_(on_moments) {}
-  static CorrelationRule of_pairs(OnPairs on_pairs) { return CorrelationRule(std::move(on_pairs), nullptr); }
-  static CorrelationRule of_moments(OnMoments on_moments) { return CorrelationRule(nullptr, std::move(on_moments)); }
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CorrelationRule> &&
+             std::is_invocable_v<const F&, const float*, const float*, float*, int, float&>)
+  CorrelationRule(F on_pairs) : on_pairs_(std::move(on_pairs)) {}
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CorrelationRule> &&
+             std::is_invocable_r_v<float, const F&, const PairMoments&>)
+  CorrelationRule(F on_moments) : on_moments_(std::move(on_moments)) {}
 
   bool on_moments() const { return static_cast<bool>(on_moments_); }
   float operator()(const PairMoments& moments) const { return on_moments_(moments); }
@@ -59,11 +63,10 @@ class CorrelationRule {
   }
 
  private:
-  CorrelationRule(OnPairs on_pairs, OnMoments on_moments)
-      : on_pairs_(std::move(on_pairs)), on_moments_(std::move(on_moments)) {}
   OnPairs on_pairs_;
   OnMoments on_moments_;
 };
+
 // Descending selection sort of reals; order holds 1-based input positions;
 // consumes values.
 void rendez(float* values, float* sorted, int* order, int n);
