@@ -1,5 +1,6 @@
 // Network ANOVAs on a generated network of 99 stations and 200 years: one
-// annual ANOVA, all leave-one-out ANOVAs, and one monthly anova1 + anova2.
+// annual ANOVA, all leave-one-out ANOVAs, one monthly anova1 + anova2, and one
+// level-only monthly anovau.
 // Each run reports the size of its system and the peak resident memory of the
 // process (run one benchmark per process for its own peak).
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "bench_support.h"
 #include "core.h"
+#include "dailytmin.h"
 #include "monthly_model.h"
 
 namespace homog {
@@ -112,58 +114,98 @@ void BM_LeaveOneOutAnovas(benchmark::State& state) {
 }
 BENCHMARK(BM_LeaveOneOutAnovas)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Working lists of state.range(0) breaks per station at months at least two
+// years apart, each station with one section over all years.
+struct MonthlyLists {
+  WorkingBreaks breaks{kStations};
+  ReferenceSections sections{kStations};
+  SectionSeries relative{kStations, kYears, 14};
+
+  explicit MonthlyLists(int per_station) {
+    std::mt19937 rng(3);
+    for (int s = 1; s <= kStations; ++s) {
+      const std::vector<int> b = spread_breaks(rng, per_station, kYears * 12, 24);
+      breaks.break_count(s) = per_station;
+      breaks.break_year(s, 0) = 0;
+      breaks.break_month(s, 0) = 12;
+      for (int i = 1; i <= per_station; ++i) {
+        breaks.break_year(s, i) = (b[i - 1] - 1) / 12 + 1;
+        breaks.break_month(s, i) = (b[i - 1] - 1) % 12 + 1;
+        breaks.break_section(s, i) = 1;
+      }
+      breaks.break_year(s, per_station + 1) = kYears;
+      breaks.break_month(s, per_station + 1) = 12;
+      sections.section_count(s) = 1;
+      sections.section_first(s, 1) = 1;
+      sections.section_last(s, 1) = kYears;
+      relative.reserve(s, 1);
+    }
+  }
+  int unknowns(const Network& net) const {
+    const MonthlyModel model(kStations, kYears, 1, kYears, net.homog_start, net.homog_end, breaks,
+                             MarkPolicy::temperature);
+    return model.interval_count() + model.segment_count();
+  }
+};
+
+// The outputs of a monthly correction pass.
+struct MonthlyOutputs {
+  StationYearTable level_corrected{dim(kStations), dim(kYears), dim(14)};
+  StationYearTable homogenised{dim(kStations), dim(kYears), dim(14)};
+  SectionSeries level_corrected_relative{kStations, kYears, 14}, homogenised_relative{kStations, kYears, 14};
+  Array<float, 3> level_correction{dim(kStations), dim(kYears), dim(12)};
+  Array<float, 3> amplitude_correction{dim(kStations), dim(kYears), dim(12)};
+  RealTable level_jump{dim(kStations), dim(120)}, amplitude_jump{dim(kStations), dim(120)};
+  RealTable break_sd{dim(kStations), dim(120)}, section_sd{dim(kStations), dim(80)};
+  RealTable break_score{dim(kStations), dim(120)};
+  IntTable break_keep{dim(kStations), dim(120)};
+  RealVector table{dim(200)};
+  MonthlyOutputs() {
+    for (int i = 1; i <= 200; ++i) table(i) = 0.5f;
+  }
+};
+
 // One monthly correction pass: anova1 then anova2, state.range(0) breaks per
-// station at months at least two years apart.
+// station.
 void BM_MonthlyAnova(benchmark::State& state) {
   Network net;
-  const int per_station = static_cast<int>(state.range(0));
-  WorkingBreaks breaks(kStations);
-  ReferenceSections sections(kStations);
-  SectionSeries relative(kStations, kYears, 14);
-  std::mt19937 rng(3);
-  for (int s = 1; s <= kStations; ++s) {
-    const std::vector<int> b = spread_breaks(rng, per_station, kYears * 12, 24);
-    breaks.break_count(s) = per_station;
-    breaks.break_year(s, 0) = 0;
-    breaks.break_month(s, 0) = 12;
-    for (int i = 1; i <= per_station; ++i) {
-      breaks.break_year(s, i) = (b[i - 1] - 1) / 12 + 1;
-      breaks.break_month(s, i) = (b[i - 1] - 1) % 12 + 1;
-      breaks.break_section(s, i) = 1;
-    }
-    breaks.break_year(s, per_station + 1) = kYears;
-    breaks.break_month(s, per_station + 1) = 12;
-    sections.section_count(s) = 1;
-    sections.section_first(s, 1) = 1;
-    sections.section_last(s, 1) = kYears;
-    relative.reserve(s, 1);
-  }
-  StationYearTable level_corrected(dim(kStations), dim(kYears), dim(14));
-  StationYearTable homogenised(dim(kStations), dim(kYears), dim(14));
-  SectionSeries level_corrected_relative(kStations, kYears, 14), homogenised_relative(kStations, kYears, 14);
-  Array<float, 3> level_correction(dim(kStations), dim(kYears), dim(12));
-  Array<float, 3> amplitude_correction(dim(kStations), dim(kYears), dim(12));
-  RealTable level_jump(dim(kStations), dim(120)), amplitude_jump(dim(kStations), dim(120));
-  RealTable break_sd(dim(kStations), dim(120)), section_sd(dim(kStations), dim(80));
-  RealTable break_score(dim(kStations), dim(120));
-  IntTable break_keep(dim(kStations), dim(120));
-  RealVector table(dim(200));
-  for (int i = 1; i <= 200; ++i) table(i) = 0.5f;
+  const MonthlyLists lists(static_cast<int>(state.range(0)));
+  MonthlyOutputs out;
   for (auto _ : state) {
-    anova1(kStations, kYears, 1, kYears, net.period_start, net.period_end, net.homog_start, net.homog_end, breaks,
-           net.series, level_corrected, sections, relative, level_corrected_relative, net.flags, level_correction,
-           level_jump, break_sd, section_sd, 2);
+    anova1(kStations, kYears, 1, kYears, net.period_start, net.period_end, net.homog_start, net.homog_end,
+           lists.breaks, net.series, out.level_corrected, lists.sections, lists.relative,
+           out.level_corrected_relative, net.flags, out.level_correction, out.level_jump, out.break_sd,
+           out.section_sd, 2);
     int mode = 2;
-    anova2(kStations, kYears, 1, kYears, net.period_start, net.homog_start, net.homog_end, breaks, level_corrected,
-           homogenised, sections, level_corrected_relative, homogenised_relative, amplitude_correction, level_jump,
-           amplitude_jump, break_keep, break_score, break_sd, mode, table, net.seasonal, 2.236068f);
+    anova2(kStations, kYears, 1, kYears, net.period_start, net.homog_start, net.homog_end, lists.breaks,
+           out.level_corrected, out.homogenised, lists.sections, out.level_corrected_relative,
+           out.homogenised_relative, out.amplitude_correction, out.level_jump, out.amplitude_jump, out.break_keep,
+           out.break_score, out.break_sd, mode, out.table, net.seasonal, 2.236068f);
   }
-  const MonthlyModel model(kStations, kYears, 1, kYears, net.homog_start, net.homog_end, breaks,
-                           MarkPolicy::temperature);
-  state.counters["unknowns"] = model.interval_count() + model.segment_count();
+  state.counters["unknowns"] = lists.unknowns(net);
   state.counters["peak_rss_MiB"] = peak_rss_mib();
 }
 BENCHMARK(BM_MonthlyAnova)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One level-only pass of the minimum temperature with its break test
+// (anova_mode 3: the section noise recomputed, every break tested),
+// state.range(0) breaks per station.
+void BM_LevelOnlyAnova(benchmark::State& state) {
+  Network net;
+  const MonthlyLists lists(static_cast<int>(state.range(0)));
+  MonthlyOutputs out;
+  for (auto _ : state) {
+    int mode = 3;
+    anovau(kStations, kYears, 1, kYears, net.period_start, net.period_end, net.homog_start, net.homog_end,
+           lists.breaks, net.series, out.homogenised, lists.sections, lists.relative, out.level_corrected_relative,
+           net.flags, out.break_score, out.break_keep, out.level_correction, out.level_jump, out.section_sd,
+           out.table, mode);
+    benchmark::DoNotOptimize(mode);
+  }
+  state.counters["unknowns"] = lists.unknowns(net);
+  state.counters["peak_rss_MiB"] = peak_rss_mib();
+}
+BENCHMARK(BM_LevelOnlyAnova)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace homog

@@ -1,8 +1,10 @@
 // The pre-homogenisation on a generated network of 99 stations and 200 years
 // (5 % of the days missing, starts staggered by 4 years, three level steps in
-// every third station), prepared by the input stage of dailytemp in a
-// temporary directory. Each run reports the peak resident memory of the
-// process before and after the pre-homogenisation.
+// every third station), prepared by the input stage in a temporary directory:
+// prehom1 after the input stage of dailytemp, prehom1u after that of
+// dailytmin. Each run reports the peak resident memory of the process before
+// and after the pre-homogenisation (run one benchmark per process for its own
+// peak).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "bench_support.h"
 #include "core.h"
 #include "dailytemp.h"
+#include "dailytmin.h"
 #include "netgen.h"
 #include "tables.h"
 
@@ -25,10 +28,13 @@ constexpr int kYears = 200;
 
 using bench::peak_rss_mib;
 
+// The network prepared by the input stage of dailytemp, or of the level alone
+// (dailytmin) with the minimum-temperature tuning.
 struct Network {
   std::string directory;
   std::string network_name = "bench";
   int year_offset = 1800;
+  bool level_only;
   Tuning tuning;
   SeasonalTables seasonal = build_seasonal_tables();
   RealVector significance_table;
@@ -40,7 +46,7 @@ struct Network {
   StationNames station_names{dim(kStations)};
   double setup_peak_mib = 0.0;
 
-  Network() {
+  explicit Network(bool level) : level_only(level), tuning(level ? kMinimumTemperatureTuning : kTemperatureTuning) {
     char name[] = "/tmp/bench_prehom_XXXXXX";
     directory = mkdtemp(name);
     std::filesystem::current_path(directory);
@@ -63,16 +69,33 @@ struct Network {
     DailyTable filled_daily_series(dim(kStations), dim(kYears), dim(12), dim(31));
     RealTable monthly_means(dim(kStations), dim(12));
     const IntTable days_in_month = make_days_in_month(year_offset, kYears);
-    prepar1d(kStations, kYears, network_name, station_quality, period_start, period_end, daily_series,
-             filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
-             monthly_means, &seasonal, tuning, station_names, days_in_month, year_offset, 0, 1);
+    if (level_only)
+      prepad1u(kStations, kYears, network_name, station_quality, period_start, period_end, daily_series,
+               filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
+               monthly_means, tuning, station_names, days_in_month, year_offset, 0, 1);
+    else
+      prepar1d(kStations, kYears, network_name, station_quality, period_start, period_end, daily_series,
+               filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
+               monthly_means, &seasonal, tuning, station_names, days_in_month, year_offset, 0, 1);
     setup_peak_mib = peak_rss_mib();
   }
   ~Network() { std::filesystem::remove_all(directory); }
 };
 
+// Each network is prepared once, when its benchmark first runs.
+Network& network(bool level_only) {
+  if (level_only) {
+    static Network level_net(true);
+    return level_net;
+  }
+  static Network seasonal_net(false);
+  return seasonal_net;
+}
+
+// prehom1 (state.range(0) 0) or its level-only form prehom1u (1).
 void BM_prehom1(benchmark::State& state) {
-  static Network net;
+  const bool level_only = state.range(0) == 1;
+  Network& net = network(level_only);
   IntVector station_quality(dim(kStations)), homog_start(dim(kStations)), homog_end(dim(kStations));
   StationYearTable final_filled_series;
   MonthFlags month_flags;
@@ -90,18 +113,25 @@ void BM_prehom1(benchmark::State& state) {
     final_filled_series = net.final_filled_series.clone();
     month_flags = net.month_flags.clone();
     state.ResumeTiming();
-    prehom1(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
-            network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
-            anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
-            reference_weights, sections, net.seasonal, net.tuning, net.significance_table, net.network_name,
-            net.station_names, net.year_offset, 1, output_items);
+    if (level_only)
+      prehom1u(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
+               network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
+               anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
+               reference_weights, sections, net.tuning, net.significance_table, net.network_name, net.station_names,
+               net.year_offset, 1, output_items);
+    else
+      prehom1(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
+              network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
+              anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
+              reference_weights, sections, &net.seasonal, net.tuning, net.significance_table, net.network_name,
+              net.station_names, net.year_offset, 1, output_items);
     benchmark::DoNotOptimize(leave_one_out_series.data());
   }
   state.counters["network_years"] = network_end - network_start + 1;
   state.counters["peak_before_mib"] = net.setup_peak_mib;
   state.counters["peak_after_mib"] = peak_rss_mib();
 }
-BENCHMARK(BM_prehom1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_prehom1)->Arg(0)->Arg(1)->ArgNames({"level_only"})->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace homog

@@ -1,4 +1,6 @@
-// The pre-homogenisation of the mean and maximum temperature programs.
+// The pre-homogenisation of the temperature programs: with seasonal tables the
+// form of the mean and maximum temperature (level and seasonal amplitude),
+// without them the level-only form of the minimum temperature.
 #include "core.h"
 #include "prehom.h"
 #include "run.h"
@@ -11,12 +13,13 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
              StationYearTable& final_filled_series, StationYearTable& anova_input_series,
              Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
              RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
-             ReferenceSections& sections, const SeasonalTables& seasonal, const Tuning& tuning,
+             ReferenceSections& sections, const SeasonalTables* seasonal, const Tuning& tuning,
              const RealVector& significance_table, std::string_view network_name,
              const StationNames& station_names, int year_offset, int outlier_filtering, const int* output_items) {
   const int S = station_count;
   const int Y = year_count;
   const SectionSearch search(tuning);
+  const bool level_only = seasonal == nullptr;
 
   SectionSeries relative_series(S, Y, kElements);
   AnnualBreaks annual(S);
@@ -27,25 +30,36 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   StationYearTable corrected_final_filled_series(dim(S), dim(Y), dim(kElements));
   RealVector weights(dim(S));
   int middle_gap_flag = 0;
+  RealTable* amplitude_correction = level_only ? nullptr : &annual_amplitude_correction;
 
   auto predetect = [&](int i, IntVector& covered_start, IntVector& covered_end) {
     int n = 0;
-    predet(Y, i, covered_start, covered_end, n, annual.annual_break_year, sections, relative_series,
-           annual.annual_break_size_1, &annual.annual_break_size_2, annual.annual_break_section,
-           tuning.detection_window, tuning.contrast_scale, tuning.penalty_ceiling, tuning.penalty_drop,
-           tuning.penalty_exponent);
+    if (level_only)
+      predetu(Y, i, covered_start, covered_end, n, annual.annual_break_year, sections, relative_series,
+              annual.annual_break_size_1, annual.annual_break_section, tuning.detection_window,
+              tuning.penalty_ceiling, tuning.penalty_drop, tuning.penalty_exponent);
+    else
+      predet(Y, i, covered_start, covered_end, n, annual.annual_break_year, sections, relative_series,
+             annual.annual_break_size_1, &annual.annual_break_size_2, annual.annual_break_section,
+             tuning.detection_window, tuning.contrast_scale, tuning.penalty_ceiling, tuning.penalty_drop,
+             tuning.penalty_exponent);
     annual.annual_break_count(i) = n;
   };
-  // Coverage check, section noise and the reduction of both detected columns.
+  // Coverage check, section noise and the reduction of each detected column.
+  // The level-only form has one column, and its filtered lists end at the
+  // coverage.
   auto check_and_reduce = [&](const IntVector& covered_start, const IntVector& covered_end) {
     ieaiez(S, Y, annual.annual_break_count, annual.annual_break_year, annual.annual_break_size_1,
-           &annual.annual_break_size_2, annual.annual_break_section, covered_start, covered_end, homog_start,
-           homog_end, network_start, network_end, middle_gap_flag, tuning.min_period_span);
-    relszor(S, annual.annual_break_count, sections, relative_series, annual.section_sd_1, &annual.section_sd_2);
+           level_only ? nullptr : &annual.annual_break_size_2, annual.annual_break_section, covered_start,
+           covered_end, homog_start, homog_end, network_start, network_end, middle_gap_flag, tuning.min_period_span,
+           level_only);
+    relszor(S, annual.annual_break_count, sections, relative_series, annual.section_sd_1,
+            level_only ? nullptr : &annual.section_sd_2);
     noreduy(S, homog_start, homog_end, network_start, network_end, annual.annual_break_count,
             annual.annual_break_year, annual.annual_break_size_1, annual.annual_break_section, annual.section_sd_1,
             annual.reduced_break_count_1, annual.reduced_annual_break_year_1, tuning.reduction_threshold_1,
             significance_table);
+    if (level_only) return;
     noreduy(S, homog_start, homog_end, network_start, network_end, annual.annual_break_count,
             annual.annual_break_year, annual.annual_break_size_2, annual.annual_break_section, annual.section_sd_2,
             annual.reduced_break_count_2, annual.reduced_annual_break_year_2, tuning.reduction_threshold_2,
@@ -59,7 +73,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
     if (station_quality(i) == 0 || station_quality(i) % 2 != 0) continue;
     for (int j = 1; j <= S; ++j) weights(j) = reference_weights(i, j);
     relati1(S, Y, i, station_quality, period_start, period_end, final_filled_series, weights, sections,
-            relative_series, search);
+            relative_series, search, level_only ? 13 : kElements);
     if (station_quality(i) % 2 != 0) continue;
     predetect(i, coverage.covered_start, coverage.covered_end);
   }
@@ -76,11 +90,12 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   // Annual correction of the network.
   anova1ev(S, Y, network_start, network_end, period_start, homog_start, homog_end, annual.reduced_break_count_1,
            annual.reduced_annual_break_year_1, final_filled_series, annual_level_correction);
-  anova2ev(S, Y, network_start, network_end, period_start, homog_start, homog_end, annual.reduced_break_count_2,
-           annual.reduced_annual_break_year_2, final_filled_series, annual_amplitude_correction);
+  if (!level_only)
+    anova2ev(S, Y, network_start, network_end, period_start, homog_start, homog_end, annual.reduced_break_count_2,
+             annual.reduced_annual_break_year_2, final_filled_series, annual_amplitude_correction);
   corriga(S, Y, period_start, homog_end, first_filled_series, final_filled_series, annual_level_correction,
-          &annual_amplitude_correction, corrected_first_filled_series, corrected_final_filled_series,
-          &seasonal.seasonal_profile);
+          amplitude_correction, corrected_first_filled_series, corrected_final_filled_series,
+          level_only ? nullptr : &seasonal->seasonal_profile);
   tkulbm(S, month_flags, period_start, period_end, corrected_final_filled_series, reference_weights,
          difference_corr);
   if (output_items[kItemCorrelations] == 1) {
@@ -88,18 +103,19 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
     correlation_listing(listing, S, period_start, period_end, difference_corr, station_names, year_offset);
   }
 
-  // Second pass on the pre-corrected network.
+  // Second pass on the pre-corrected network. The second pre-detection reads
+  // the annual elements that relati2a forms from the pass's months.
   relati2a(S, Y, station_quality, period_start, period_end, coverage.covered_start_2, coverage.covered_end_2,
            corrected_first_filled_series, corrected_final_filled_series, sections, relative_series,
-           reference_weights, search, station_names, &seasonal);
+           reference_weights, search, station_names, seasonal, 12, level_only);
   if (outlier_filtering == 1)
     outlif(S, Y, station_quality, sections, relative_series, month_flags, kOutliersFromMean);
   outlpl(S, Y, station_quality, period_start, period_end, sections, relative_series, month_flags, short_breaks,
-         &seasonal, tuning, outlier_filtering);
+         seasonal, tuning, outlier_filtering);
   spatr(S, period_start, period_end, corrected_final_filled_series, month_flags, neighbour_index, neighbour_corr);
   intpt2(S, Y, period_start, period_end, monthly_series, corrected_final_filled_series, anova_input_series,
          final_filled_series, month_flags, neighbour_index, neighbour_corr, annual_level_correction,
-         &annual_amplitude_correction, &seasonal);
+         amplitude_correction, seasonal);
   StationYearTable& prehom_filled_series = final_filled_series;
 
   const int coverage_changed = second_predetection(S, annual.annual_break_count, coverage, predetect);
@@ -109,10 +125,11 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   for (int j = 1; j <= S; ++j) {
     anova1c(S, Y, j, network_start, network_end, period_start, homog_start, homog_end,
             annual.reduced_break_count_1, annual.reduced_annual_break_year_1, prehom_filled_series,
-            leave_one_out_series);
-    anova2c(S, Y, j, network_start, network_end, period_start, homog_start, homog_end,
-            annual.reduced_break_count_2, annual.reduced_annual_break_year_2, prehom_filled_series,
-            leave_one_out_series, seasonal.seasonal_profile);
+            leave_one_out_series, level_only ? 13 : kElements);
+    if (!level_only)
+      anova2c(S, Y, j, network_start, network_end, period_start, homog_start, homog_end,
+              annual.reduced_break_count_2, annual.reduced_annual_break_year_2, prehom_filled_series,
+              leave_one_out_series, seasonal->seasonal_profile);
   }
   if (middle_gap_flag != 0) {
     too_few_data_warning(S, coverage_changed == 1 ? coverage.covered_start_2 : coverage.covered_start,

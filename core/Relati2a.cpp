@@ -8,7 +8,8 @@
 // weights and the station names; out: the section tables with members, the
 // relative series of elements 1..element_count of the tables and the covered
 // years. With seasonal tables given (12 months), elements 13 and 14 are the
-// annual mean and the seasonality index of the pass's monthly relative values.
+// annual mean and the seasonality index of the pass's monthly relative values;
+// in the level-only form (annual_mean) element 13 is the annual mean alone.
 #include "core.h"
 #include "relative_values.h"
 #include "run.h"
@@ -33,14 +34,16 @@ void report_dropped_sections(int s, const StationNames& station_names) {
   });
 }
 
-// Elements 13 and 14 of one year's row from its months 1..12.
-void annual_elements(float* row, const SeasonalTables& seasonal) {
+// Element 13 of one year's row from its months 1..12, and element 14 when
+// seasonal tables are given.
+void annual_elements(float* row, const SeasonalTables* seasonal) {
   float sum = 0.0f;
   for (int m = 1; m <= 12; ++m) sum += row[m - 1];
   row[12] = sum / 12.0f;
+  if (!seasonal) return;
   float contrast = 0.0f;
-  for (int m = 1; m <= 12; ++m) contrast += seasonal.seasonality_weights(m) * row[m - 1];
-  row[13] = contrast / seasonal.seasonality_weight_sum;
+  for (int m = 1; m <= 12; ++m) contrast += seasonal->seasonality_weights(m) * row[m - 1];
+  row[13] = contrast / seasonal->seasonality_weight_sum;
 }
 
 }  // namespace
@@ -50,9 +53,11 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
               const StationYearTable& candidate_table, const StationYearTable& reference_table,
               ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
               const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal,
-              int element_count) {
+              int element_count, bool annual_mean) {
   HOMOG_CHECK(element_count <= candidate_table.extent(2) && element_count <= reference_table.extent(2));
   HOMOG_CHECK(seasonal == nullptr || (element_count == 12 && relative_series.element_count() >= 14));
+  HOMOG_CHECK(!annual_mean || (element_count == 12 && relative_series.element_count() >= 13));
+  const bool annual = seasonal != nullptr || annual_mean;
 
   for (int s = 1; s <= station_count; ++s) station_quality(s) = cleared_grade(station_quality(s));
 
@@ -92,8 +97,8 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
           members, sections.section_weight(s, k), s, k, first, last, 1, element_count,
           [&](int y) { return &candidate_table(s, y, 1); }, [&](int j) { return &reference_table(j, first, 1); },
           reference_table.extent(2), relative_series);
-      if (seasonal)
-        for (int y = first; y <= last; ++y) annual_elements(&relative_series(s, k, y, 1), *seasonal);
+      if (annual)
+        for (int y = first; y <= last; ++y) annual_elements(&relative_series(s, k, y, 1), seasonal);
     }
   }
 }

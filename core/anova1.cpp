@@ -16,19 +16,8 @@ void anova1(int station_count, int year_count, int network_start, int network_en
             const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
             MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
             RealTable& section_sd, int anova_mode) {
-  for (int s = 1; s <= station_count; ++s)
-    for (int y = 1; y <= year_count; ++y)
-      for (int m = 1; m <= 12; ++m) {
-        level_corrected_series(s, y, m) = anova_input_series(s, y, m);
-        level_correction(s, y, m) = 0.0f;
-      }
-
-  MonthlyModel model(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks,
-                     MarkPolicy::temperature);
-  model.fit(anova_input_series, kAllMonths, &month_flags);
-  for (int s = 1; s <= station_count; ++s)
-    for (int b = 1; b <= breaks.break_count(s); ++b) level_jump(s, b) = model.jump(s, b);
-  for (int j = 1; j <= model.segment_count(); ++j) model.write_correction(j, level_correction, kAllMonths);
+  fit_level_correction(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks,
+                       anova_input_series, level_corrected_series, month_flags, level_correction, level_jump);
 
   correct_level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
                        level_corrected_series, month_flags, level_correction);

@@ -168,13 +168,14 @@ void relati1(int station_count, int year_count, int candidate, IntVector& statio
 // Second-pass sections of every station on the pre-corrected network, with
 // members, relative series of elements 1..element_count (the months) and
 // covered years. When seasonal tables are given, elements 13 and 14 are formed
-// from the pass's monthly relative values.
+// from the pass's monthly relative values; without them, annual_mean forms
+// element 13 alone (the level-only form) and leaves element 14 as it was.
 void relati2a(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
               const IntVector& period_end, IntVector& covered_start_2, IntVector& covered_end_2,
               const StationYearTable& candidate_table, const StationYearTable& reference_table,
               ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
               const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal,
-              int element_count = 12);
+              int element_count = 12, bool annual_mean = false);
 // Relative series of every homogenised station against the network corrected
 // without it: elements first_element .. first_element + element_count - 1, the
 // candidate's values from columns 1..element_count of series.
@@ -232,6 +233,13 @@ void predet(int year_count, int station, IntVector& covered_start, IntVector& co
             int detection_window, float contrast_scale, float penalty_ceiling, float penalty_drop,
             float penalty_exponent, int column_1 = 13, int column_2 = 14,
             const UnivariateSegmentation& univariate = nullptr);
+// The one-series form: column `column` of the relative series alone (13 of
+// a 14-element table, 1 or 2 of a two-element one), segmented by optsgmu; one
+// size per break, the squared shift.
+void predetu(int year_count, int station, IntVector& covered_start, IntVector& covered_end, int& break_count,
+             IntTable& annual_break_year, const ReferenceSections& sections, const SectionSeries& relative_series,
+             RealTable& annual_break_size_1, IntTable& annual_break_section, int detection_window,
+             float penalty_ceiling, float penalty_drop, float penalty_exponent, int column = 13);
 
 // -------------------------------------------------------------- coverage check
 
@@ -333,15 +341,18 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
 
 // ----------------------------------------- pre-homogenisation driver
 
-// The pre-homogenisation of the mean and maximum temperature programs.
-// On return final_filled_series holds prehom_filled_series.
+// The pre-homogenisation of the temperature programs. On return
+// final_filled_series holds prehom_filled_series. Without seasonal tables the
+// level-only form of the minimum temperature: elements 1..13, one series
+// pre-detected (element 13), one reduced list and the annual level correction
+// alone; element 14 of every table is left as it was.
 void prehom1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
              const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
              int& network_end, const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
              StationYearTable& final_filled_series, StationYearTable& anova_input_series,
              Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
              RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
-             ReferenceSections& sections, const SeasonalTables& seasonal, const Tuning& tuning,
+             ReferenceSections& sections, const SeasonalTables* seasonal, const Tuning& tuning,
              const RealVector& significance_table, std::string_view network_name,
              const StationNames& station_names, int year_offset, int outlier_filtering, const int* output_items);
 

@@ -257,17 +257,20 @@ class AllLevels {
 // level(s) + (sum of w * (x - level)) / W.
 struct AdditiveCombiner {
   float level(float found) const { return found; }
+  bool takes(float /*level*/) const { return true; }
   float term(float w, float x, float level) const { return w * (x - level); }
   float finish(float own, float a, float w) const { return own + a / w; }
 };
 
 // level(s) * (sum of w * x / level) / W, evaluated left to right; with
 // quotient_first level(s) * (a / W). With raise_levels every level below 1.0 is
-// taken as 1.0.
+// taken as 1.0. A neighbour whose level is 0 or below has no ratio and adds
+// nothing, to the sum or to W (with raise_levels no level is).
 struct RatioCombiner {
   bool raise_levels = true;
   bool quotient_first = false;
   float level(float found) const { return raise_levels && found < 1.0f ? 1.0f : found; }
+  bool takes(float level) const { return level > 0.0f; }
   float term(float w, float x, float level) const { return w * x / level; }
   float finish(float own, float a, float w) const { return quotient_first ? own * (a / w) : own * a / w; }
 };
@@ -277,8 +280,9 @@ inline constexpr float kWeightSumFloor = 0.64f;
 
 // The neighbour estimate of station s at time t. Neighbours are taken in
 // ranking order up to the first correlation below 0.4, each whose value at t is
-// usable, with weight r^2; a dropped neighbour adds nothing. W is raised to 0.64
-// when below it. Without neighbours the additive estimate is the own level.
+// usable, with weight r^2; a dropped neighbour, or one the combiner does not
+// take, adds nothing. W is raised to 0.64 when below it. Without neighbours
+// the additive estimate is the own level.
 template <class Source, class Levels, class Combiner, class At>
 float neighbour_estimate(const Source& source, Levels& levels, const Combiner& combine,
                          const IntTable& neighbour_index, const RealTable& neighbour_corr, int station_count, int s,
@@ -293,8 +297,10 @@ float neighbour_estimate(const Source& source, Levels& levels, const Combiner& c
     if (!source.usable(j, t)) continue;
     const LocalLevel found = levels.neighbour(j, t.y);
     if (!found.usable()) continue;
+    const float level = combine.level(found.level);
+    if (!combine.takes(level)) continue;
     const float weight = r * r;
-    a += combine.term(weight, source.value(j, t), combine.level(found.level));
+    a += combine.term(weight, source.value(j, t), level);
     w += weight;
   }
   if (w < kWeightSumFloor) w = kWeightSumFloor;

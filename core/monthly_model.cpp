@@ -50,7 +50,8 @@ MonthlyModel::MonthlyModel(int station_count, int year_count, int network_start,
 
   // A month opens a new interval when the month before it is marked. The
   // network period closes the last interval even where its December carries
-  // no mark, so that interval keeps an unknown of its own.
+  // no mark, so that interval keeps an unknown of its own (when a month of the
+  // fit falls in it).
   interval_.assign(static_cast<std::size_t>(network_end - network_start + 1) * 12, 0);
   int k = 1;
   for (int y = network_start; y <= network_end; ++y)
@@ -66,7 +67,20 @@ MonthlyModel::MonthlyModel(int station_count, int year_count, int network_start,
 }
 
 void MonthlyModel::fit(const Array<float, 3>& data, const MonthMask& months, MonthFlags* flags) {
-  const int e = interval_count_;
+  // The months after the network's last mark form an interval of their own.
+  // When none of them is a month of the model (a season that ends before
+  // December), that interval has no observation and gets no unknown.
+  const auto marked = [&](int y, int m) { return marked_[(y - 1) * 12 + m - 1] != 0; };
+  const auto trailing_interval_observed = [&] {
+    for (int y = network_end_; y >= network_start_; --y)
+      for (int m = 12; m >= 1; --m) {
+        if (marked(y, m)) return false;
+        if (months[m]) return true;
+      }
+    return false;
+  };
+  int e = interval_count_;
+  if (!marked(network_end_, 12) && !trailing_interval_observed()) --e;
   const int d = segment_count();
   const int n = e + d;
   RealTable matrix(dim(n), dim(n));
@@ -100,7 +114,7 @@ void MonthlyModel::fit(const Array<float, 3>& data, const MonthMask& months, Mon
           }
         }
       }
-      if (marked_[(y - 1) * 12 + m - 1] || (y == network_end_ && m == 12)) {
+      if (k <= e && (marked(y, m) || (y == network_end_ && m == 12))) {
         matrix(k, k) = count;
         count = 0.0f;
       }
@@ -152,6 +166,25 @@ void break_segment_lengths(const IntTable& break_year, const IntTable& break_mon
 
 void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& before, float& after) {
   break_segment_lengths(breaks.break_year, breaks.break_month, s, b, before, after);
+}
+
+void fit_level_correction(int station_count, int year_count, int network_start, int network_end,
+                          const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                          const StationYearTable& input, StationYearTable& output, MonthFlags& month_flags,
+                          Array<float, 3>& level_correction, RealTable& level_jump) {
+  for (int s = 1; s <= station_count; ++s)
+    for (int y = 1; y <= year_count; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        output(s, y, m) = input(s, y, m);
+        level_correction(s, y, m) = 0.0f;
+      }
+
+  MonthlyModel model(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks,
+                     MarkPolicy::temperature);
+  model.fit(input, kAllMonths, &month_flags);
+  for (int s = 1; s <= station_count; ++s)
+    for (int b = 1; b <= breaks.break_count(s); ++b) level_jump(s, b) = model.jump(s, b);
+  for (int j = 1; j <= model.segment_count(); ++j) model.write_correction(j, level_correction, kAllMonths);
 }
 
 void correct_level_series(int station_count, const IntVector& period_start, const IntVector& period_end,

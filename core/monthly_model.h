@@ -49,7 +49,8 @@ class MonthlyModel {
 
   // Least-squares fit of data(s, y, m) over the months of `months`; used months
   // of flag 1 or 2 become 3 when flags are given. Afterwards level(j) holds the
-  // segment levels relative to each station's last segment.
+  // segment levels relative to each station's last segment. An interval after
+  // the network's last mark that holds no month of `months` has no unknown.
   void fit(const Array<float, 3>& data, const MonthMask& months, MonthFlags* flags);
 
   int interval_count() const { return interval_count_; }
@@ -196,6 +197,16 @@ void extend_backward(Array<float, 3>& correction, int s, bool homogenised, int p
     }
   }
 }
+
+// Steps 1 to 7 of the level correction of the temperature programs: output =
+// input and level_correction = 0 in months 1..12 of every station and year,
+// the monthly model fitted to input over all months (used months of flag 1 or
+// 2 become 3), the level jump of every break and level_correction = -level
+// over the months of every segment.
+void fit_level_correction(int station_count, int year_count, int network_start, int network_end,
+                          const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                          const StationYearTable& input, StationYearTable& output, MonthFlags& month_flags,
+                          Array<float, 3>& level_correction, RealTable& level_jump);
 
 // anova1's corrected series: input + level_correction over the homogenised
 // years, then the backward extension (flag 9 missing, walked months flag 11).

@@ -5,6 +5,18 @@
 
 namespace homog {
 
+HeaderYears break_header_years(int period_start, int period_end, int homog_start, int homog_end, int year_offset) {
+  HeaderYears years;
+  if (period_end == 0) return years;
+  years.treated_first = year_offset + period_start;
+  years.treated_last = year_offset + period_end;
+  if (homog_end != 0) {
+    years.homog_first = year_offset + homog_start;
+    years.homog_last = year_offset + homog_end;
+  }
+  return years;
+}
+
 bool write_break_header(std::ostream& out, int station, int treated_first, int treated_last, int homog_first,
                         int homog_last, int break_count, const int* entry_count, const StationName& name) {
   static const RecordFormat with_entries("(I3,2(I6,A1,I4),I4,I3,2X,A40)");
@@ -66,6 +78,13 @@ bool write_month_values(std::ostream& out, int year, int month, const float* val
 bool write_day_value(std::ostream& out, int year, int month, int day, float value) {
   static const RecordFormat format("(I4,2I3,F7.1)");
   return write_record(out, format, Record() << year << month << day << value);
+}
+
+bool write_month_integer(std::ostream& out, int year, int month, const long long* value) {
+  static const RecordFormat format("(I4,I3,I7)");
+  static const RecordFormat beyond("(I4,I3,A7)");
+  if (!value) return write_record(out, beyond, Record() << year << month << "*******");
+  return write_record(out, format, Record() << year << month << *value);
 }
 
 std::string break_list_file_name(std::string_view network_name) {

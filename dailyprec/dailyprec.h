@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "array.h"
+#include "core.h"
 #include "dialogue.h"
 #include "network.h"
 #include "period_search.h"
@@ -115,5 +116,163 @@ void prepapd1(int station_count, int year_count, std::string_view network_name, 
               StationYearTable& transformed_precipitation, StationYearTable& transformed_seasonal_precipitation,
               MonthFlags& month_flags, const Tuning& tuning, const Seasons& seasons, StationNames& station_names,
               int year_offset);
+
+// ------------------------------------------------------- correction factor
+
+// A correction c of the transformed values as a factor on the raw amounts:
+// 2.71828^c by the real power, not the exponential function.
+float correction_factor(float c);
+
+// --------------------------------------------- detection and season split
+//
+// With two seasons every season is corrected on its own working list (a
+// WorkingBreaks per season: slot 0 the start entry, slots 1..n the breaks,
+// slot n + 1 the closing entry, each placed after the last month of the
+// season at or before the detected month). Every detected break is also
+// listed once, in station order and then slot order, in the flat break list;
+// each season keeps the numbers of the flat entries whose breaks survive in
+// its lists, in the same order, so that the two seasons can be merged again.
+
+inline constexpr int kFlatBreakCapacity = 4000;
+
+// One season's surviving entries of the flat list: flat_id(k), k = 1..
+// flat_total, is the flat entry of the k-th break of the season's lists.
+struct FlatBreakIds {
+  int flat_total = 0;                          // flat_break_total_1 or _2
+  IntVector flat_id{dim(kFlatBreakCapacity)};  // flat_break_id_1 or _2
+};
+
+// Every break of a two-season network once: its station and its detected
+// month index. Empty with one season.
+struct FlatBreakList {
+  int flat_break_total = 0;
+  IntVector flat_break_station{dim(kFlatBreakCapacity)};
+  IntVector flat_break_position{dim(kFlatBreakCapacity)};
+  FlatBreakIds season_1;
+  FlatBreakIds season_2;
+};
+
+// The deletion hook that keeps a season's id list in step with its lists:
+// deleting slot l of station s deletes entry P = (the current counts of
+// stations 1..s - 1, -1 counted as 0) + l; the flat total falls by one and the
+// entries after P move down (none when P is beyond the new total, as with one
+// season, where the total falls below 0).
+BreakDeletionHook flat_entry_deletion(const IntVector& season_break_count, FlatBreakIds& ids);
+
+// Main detection of the precipitation programs. One season: maindetu on the
+// annual sums (element 13); two seasons: maindet on both seasonal sums
+// (elements 13 and 14 / contrast_scale). Then hopontu places the breaks at
+// months; break_count -1 for a station whose homog_end is 0. Writes
+// break_size, break_section (slots 1..n), the break_position lists of
+// season_1 and, with two seasons, season_2 (slots 0..n + 1), and the flat list
+// with the id lists id(k) = k (their totals are left to noredup).
+void homogfop(int station_count, IntVector& break_count, const IntVector& homog_start, const IntVector& homog_end,
+              WorkingBreaks& season_1, WorkingBreaks& season_2, FlatBreakList& flat,
+              const ReferenceSections& sections, const SectionSeries& relative_series, RealTable& break_size,
+              IntTable& break_section, const Seasons& seasons, int month_search_width, int detection_window,
+              float contrast_scale, float penalty_factor);
+// From the month lists (slots 0..n + 1 of every station with break_count >=
+// 0): one season, season_1's positions are the month list; two seasons, the
+// flat list in station and slot order, the id lists id(k) = k, and the two
+// season lists by separp. Stops the run with " The total number of breaks is
+// too high (?)" before a 4001st flat entry.
+void list_season_breaks(int station_count, const IntVector& break_count, const IntTable& month_list,
+                        const Seasons& seasons, WorkingBreaks& season_1, WorkingBreaks& season_2,
+                        FlatBreakList& flat);
+// Each slot's month index p of the month list, in the two season lists: p in
+// its own season's list; in the other list p - j for the smallest j whose
+// calendar month is of that season. p = 0 stays 0 in both.
+void separp(int station_count, const IntVector& break_count, const IntTable& month_list,
+            IntTable& season_break_position_1, IntTable& season_break_position_2, const IntVector& season_of_month);
+
+// ------------------------------------------- break reduction and removal
+
+// The network reduction of one season's list: the detection's count, sections
+// and sizes copied into `season` (break_size and break_section stay as they
+// are, so the other season sees them unchanged), then noredun without
+// priority classes, slot 0 converted too, 4000 list entries at most, each
+// removal deleting its flat entry. ids.flat_total starts at flat_break_total.
+void noredup(int station_count, const IntVector& homog_start, const IntVector& homog_end, int network_start,
+             int network_end, const IntVector& break_count, WorkingBreaks& season, const RealTable& break_size,
+             const IntTable& break_section, int flat_break_total, FlatBreakIds& ids, int network_break_window);
+// kivesz on one season's lists, each deletion also deleting its flat entry.
+void kiveszp(int station_count, WorkingBreaks& season, FlatBreakIds& ids, IntTable& break_keep,
+             const RealTable& break_score);
+
+// ------------------------------------------- season ANOVA and refilling
+
+// The monthly level ANOVA of one season (season_of_month(m) == season) on
+// transformed_precipitation, for the season's lists: level_correction of the
+// season's months (the other months keep what they hold), one level jump per
+// break, flags 1 and 2 of the months used become 3. The backward extension
+// starts from the correction of the season's first calendar month in
+// homog_start; a station whose correction there is below 0.1 in magnitude is
+// neither extended nor walked. The walk of the year before period_start gives
+// the season's months the correction c, every other than missing month flag
+// 11, and the fourth missing month keeps c.
+void anovap(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& season_breaks,
+            const StationYearTable& transformed_precipitation, const IntVector& season_of_month, int season,
+            StationYearTable& level_correction, RealTable& level_jump, MonthFlags& month_flags);
+
+// Corrected monthly precipitation: the filled values, and over years
+// 1..homog_end each value above -99.9 times correction_factor of its
+// level_correction. Tables of elements 1..12.
+void corrigp2(int station_count, int year_count, const IntVector& homog_end, const StationYearTable& filled_precipitation,
+              StationYearTable& corrected_precipitation, const StationYearTable& level_correction);
+
+// Refilling after the season correction: inside every station's period each
+// month of flag above 3 gets the ratio estimate of its neighbours on
+// season_corrected_precipitation (levels searched as after correction,
+// level(0) x (a / W), a neighbour of level 0 or below left out), written there
+// and, divided by correction_factor of the month's season correction, into
+// filled_precipitation. Then the transformed months and the transformed
+// seasonal sums of both tables (seasons 1..season_count); no flag changes.
+void intpt2p(int station_count, const IntVector& period_start, const IntVector& period_end,
+             StationYearTable& filled_precipitation, StationYearTable& season_corrected_precipitation,
+             StationYearTable& transformed_precipitation, StationYearTable& transformed_seasonal_precipitation,
+             StationYearTable& transformed_season_corrected_sums, const MonthFlags& month_flags,
+             const IntTable& neighbour_index, const RealTable& neighbour_corr, const Seasons& seasons,
+             const RealTable& season_correction_1, int year_count, const RealTable& season_correction_2);
+
+// --------------------------------------------------------- final output
+
+// Slots of output_items in dailyprec beside the correlations (1) and the
+// monthly files s, t, h (2, 3, 4) that every program has.
+inline constexpr int kPrecipitationItemDaily = 5;       // z: the corrected daily values
+inline constexpr int kPrecipitationItemIndicators = 6;  // i: the month flags
+
+// The results of a precipitation run. Per station: the break list block (the
+// header without an outlier count; per break its year, month and the factor
+// 2.71828^jump of season 1, and of season 2 unless season_level_jump_2 is
+// null, when the record ends after the one factor; an empty record), then the
+// chosen s, t, h files and the i file of slot indicator_slot (flags above 9
+// reduced by 10), and with one_column_output 1 the j file (the t value) and
+// the x file (100 x the whole part of the t value + 0.01) over the homogenised
+// years. With level_correction, the daily part: the station's daily file is
+// read again, every day above 0 multiplied by 2.71828^level_correction of its
+// month, and written to z (slot 5, every year) and to k (one_column_output 1,
+// the homogenised years, days below -0.1 as -99.9). A wrong daily file stops
+// the run with " Unexpected EOF in reading daily data, series: " or " I/O
+// error in reading daily data, series: " and the station; a write error with
+// " I/O error in writing the results, series: ". The break list is flushed
+// after each station's block.
+void finalodp(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& break_count, const IntVector& homog_start,
+              const IntVector& homog_end, const IntTable& break_year, const IntTable& break_month,
+              const RealTable& season_level_jump_1, const RealTable* season_level_jump_2,
+              const StationYearTable* level_correction, const StationYearTable& result_series_unfilled,
+              const StationYearTable& result_series_homog_filled, const StationYearTable& corrected_precipitation,
+              MonthFlags& month_flags, const StationNames& station_names, int year_offset, const int* output_items,
+              int one_column_output, int indicator_slot);
+
+// The one-season output of dailyprec: one factor per break.
+void finaludp(int station_count, int year_count, std::string_view network_name, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& season_break_count_1, const IntVector& homog_start,
+              const IntVector& homog_end, const IntTable& season_break_year_1, const IntTable& season_break_month_1,
+              const RealTable& season_level_jump_1, const StationYearTable& level_correction,
+              const StationYearTable& result_series_unfilled, const StationYearTable& result_series_homog_filled,
+              const StationYearTable& corrected_precipitation, MonthFlags& month_flags,
+              const StationNames& station_names, int year_offset, const int* output_items, int one_column_output);
 
 }  // namespace homog

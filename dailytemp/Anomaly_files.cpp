@@ -30,11 +30,8 @@ void anomaly_files(int station_count, int year_count, std::string_view network_n
       for (int m = 1; m <= 12; ++m) r << series(s, i, m);
       ok = write_record(out, format, r);
     }
-    if (ok) {
-      out.close();
-      ok = !out.fail();
-    }
-    if (!ok) fatal_stop(Record() << " I/O error in writing the results, series: " << s);
+    check_result_write(ok, s);
+    close_result_file(out, s);
   }
 }
 

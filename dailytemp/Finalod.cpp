@@ -33,10 +33,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
 
   std::ofstream break_list = open_output(break_list_file_name(network_name));
   for (int s = 1; s <= station_count; ++s) {
-    auto write_error = [s] { fatal_stop(Record() << " I/O error in writing the results, series: " << s); };
-    auto check = [&](bool ok) {
-      if (!ok) write_error();
-    };
+    auto check = [s](bool ok) { check_result_write(ok, s); };
     int entry_count = 0;
     int run_length = 0;
     auto new_entry = [&](int year, int month) {
@@ -74,19 +71,13 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
       }
     }
 
-    int years[4] = {0, 0, 0, 0};
-    if (period_end(s) != 0) {
-      years[0] = year_offset + period_start(s);
-      years[1] = year_offset + period_end(s);
-      if (run_length > 0) entries[entry_count - 1].length = run_length;
-      if (homog_end(s) != 0) {
-        years[2] = year_offset + homog_start(s);
-        years[3] = year_offset + homog_end(s);
-      }
-    }
+    // A run still open at the end of the treated period ends there.
+    if (period_end(s) != 0 && run_length > 0) entries[entry_count - 1].length = run_length;
+    const HeaderYears years = break_header_years(period_start(s), period_end(s), homog_start(s), homog_end(s),
+                                                 year_offset);
     const int count = breaks.break_count(s);
-    check(write_break_header(break_list, s, years[0], years[1], years[2], years[3], count, &entry_count,
-                             station_names(s)));
+    check(write_break_header(break_list, s, years.treated_first, years.treated_last, years.homog_first,
+                             years.homog_last, count, &entry_count, station_names(s)));
     for (int b = 1; b <= count; ++b) {
       const float second = amplitude_jump ? (*amplitude_jump)(s, b) : 0.0f;
       check(write_break_record(break_list, b, year_offset + breaks.break_year(s, b), breaks.break_month(s, b),
@@ -96,29 +87,8 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
       check(write_outlier_entry(break_list, e + 1, entries[e].year, entries[e].month, entries[e].length));
     check(end_break_block(break_list));
 
-    // Monthly files s, t, h and the indicators i (codes from 10 on less 10).
-    const int monthly_slots[4] = {kItemUnfilled, kItemFilled, kItemFilledTreated, kItemIndicators};
-    const char* const letters[4] = {"s", "t", "h", "i"};
-    std::ofstream files[4];
-    for (int f = 0; f < 4; ++f) {
-      if (output_items[monthly_slots[f]] != 1) continue;
-      files[f] = open_output(station_file_name(network_name, s, letters[f]));
-      check(write_name_record(files[f], station_names(s)));
-    }
-    for (int i = 1; i <= year_count; ++i) {
-      for (int m = 1; m <= 12; ++m)
-        if (month_flags(s, i, m) >= kFlagValidOutside) month_flags(s, i, m) -= kFlagValidOutside;
-      const int year = year_offset + i;
-      if (files[0].is_open()) check(write_series_year(files[0], year, &unfilled(s, i, 1)));
-      if (files[1].is_open()) check(write_series_year(files[1], year, &filled(s, i, 1)));
-      if (files[2].is_open()) check(write_series_year(files[2], year, &homogenised_series(s, i, 1)));
-      if (files[3].is_open()) check(write_indicator_year(files[3], year, &month_flags(s, i, 1)));
-    }
-    for (std::ofstream& f : files)
-      if (f.is_open()) {
-        f.close();
-        check(!f.fail());
-      }
+    monthly_result_files(network_name, s, year_count, year_offset, station_names(s), unfilled, filled,
+                         homogenised_series, month_flags, output_items, kTemperatureMonthlySlots);
 
     // Daily files u and v.
     if (daily) {
@@ -142,10 +112,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
           }
       }
       for (std::ofstream* f : {&u, &v})
-        if (f->is_open()) {
-          f->close();
-          check(!f->fail());
-        }
+        if (f->is_open()) close_result_file(*f, s);
     }
 
     // One-column files: j from the t series, k from the filled daily series
@@ -162,8 +129,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
             if (value < -99.0f) value = -99.9f;
           }
         }
-      j.close();
-      check(!j.fail());
+      close_result_file(j, s);
       if (daily) {
         std::ofstream k = open_output(station_file_name(network_name, s, "k"));
         check(write_name_record(k, station_names(s)));
@@ -171,13 +137,11 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
           for (int m = 1; m <= 12; ++m)
             for (int d = 1; d <= (*days_in_month)(i, m); ++d)
               check(write_day_value(k, year_offset + i, m, d, (*homogenised_filled_daily_series)(s, i, m, d)));
-        k.close();
-        check(!k.fail());
+        close_result_file(k, s);
       }
     }
   }
-  break_list.close();
-  if (break_list.fail()) fatal_stop(Record() << " I/O error in writing the results, series: " << station_count);
+  close_result_file(break_list, station_count);
 }
 
 }  // namespace homog

@@ -52,7 +52,7 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
     Array<float, 4> leave_one_out_series(dim(S), dim(S), dim(Y), dim(kElements));
     prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
             monthly_series, first_filled_series, final_filled_series, anova_input_series, leave_one_out_series,
-            month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, seasonal,
+            month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, &seasonal,
             tuning, significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
 
     // Main detection on the relative series against the network corrected

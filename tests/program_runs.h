@@ -44,13 +44,6 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 // Runs the program in the working directory with the dialogue answers; the
 // prefix may restrict it to one processor (taskset), so that the solver runs
 // one thread. The console goes to console.out and console.err.

@@ -15,6 +15,12 @@ namespace {
 
 float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+// The length in years from slot `from` to slot `to` of a station's working list.
+float segment_years(const WorkingBreaks& breaks, int s, int from, int to) {
+  return static_cast<float>(breaks.break_year(s, to) - breaks.break_year(s, from)) +
+         static_cast<float>(breaks.break_month(s, to) - breaks.break_month(s, from)) / 12.0f;
+}
+
 void require(bool condition, const char* what) {
   if (!condition) throw std::logic_error(what);
 }
@@ -129,9 +135,12 @@ struct MonthlyModel {
   }
 };
 
-// Steps 1 to 3: segments, marks and interval numbers.
+// Steps 1 to 3: segments, marks and interval numbers. With start_entry_marks
+// (the season form) the extra marks are the start entries of the stations
+// whose homog_start is above 1, and December of homog_end is not marked.
 MonthlyModel monthly_model(int station_count, int year_count, int network_start, int network_end,
-                           const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks) {
+                           const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                           bool start_entry_marks = false) {
   MonthlyModel md;
   md.segment_of.reset(dim(station_count), dim(year_count), dim(12));
   md.marked.reset(dim(year_count), dim(12));
@@ -156,8 +165,12 @@ MonthlyModel monthly_model(int station_count, int year_count, int network_start,
       md.months_of(md.D, [&](int y, int m) { md.segment_of(s, y, m) = md.D; });
       mark(breaks.break_year(s, i), breaks.break_month(s, i));
     }
-    mark(homog_end(s), 12);
-    if (homog_start(s) > 1) mark(homog_start(s) - 1, 12);
+    if (start_entry_marks) {
+      if (homog_start(s) > 1) mark(breaks.break_year(s, 0), breaks.break_month(s, 0));
+    } else {
+      mark(homog_end(s), 12);
+      if (homog_start(s) > 1) mark(homog_start(s) - 1, 12);
+    }
   }
   for (int y = 1; y <= year_count; ++y)
     if (y < network_start || y > network_end)
@@ -178,10 +191,14 @@ MonthlyModel monthly_model(int station_count, int year_count, int network_start,
 }
 
 // Steps 4 to 6: the normal equations of `data`, the solution and the levels
-// relative to each station's last segment.
+// relative to each station's last segment. In the season form only the months
+// of `season` (season_of_month given) are observations, and the last segment
+// is the one that ends at the closing entry.
 void monthly_solve(MonthlyModel& md, int station_count, int network_start, int network_end,
                    const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
-                   const Array<float, 3>& data, MonthFlags* flags) {
+                   const Array<float, 3>& data, MonthFlags* flags, const IntVector* season_of_month = nullptr,
+                   int season = 0) {
+  const auto observed = [&](int m) { return season_of_month == nullptr || (*season_of_month)(m) == season; };
   const int E = md.E;
   const int n = E + md.D;
   RealTable matrix(dim(n), dim(n));
@@ -194,6 +211,7 @@ void monthly_solve(MonthlyModel& md, int station_count, int network_start, int n
       const int k = md.interval(y, m);
       for (int s = 1; s <= station_count; ++s) {
         if (!(homog_start(s) <= y && y <= homog_end(s))) continue;
+        if (!observed(m)) continue;
         const int g = md.segment_of(s, y, m);
         require(g > 0, "a homogenised station-month without a segment");
         count = count + 1.0f;
@@ -208,9 +226,16 @@ void monthly_solve(MonthlyModel& md, int station_count, int network_start, int n
     }
   for (int j = 1; j <= md.D; ++j) {
     const int row = E + j;
-    matrix(row, row) = static_cast<float>((md.end_year[j] - md.start_year[j]) * 12 + md.end_month[j] -
-                                          md.start_month[j]);
+    if (season_of_month == nullptr) {
+      matrix(row, row) = static_cast<float>((md.end_year[j] - md.start_year[j]) * 12 + md.end_month[j] -
+                                            md.start_month[j]);
+    } else {
+      md.months_of(j, [&](int, int m) {
+        if (observed(m)) matrix(row, row) = matrix(row, row) + 1.0f;
+      });
+    }
     md.months_of(j, [&](int y, int m) {
+      if (!observed(m)) return;
       rhs(row) = rhs(row) + data(md.station[j], y, m);
       matrix(row, md.interval(y, m)) = matrix(row, md.interval(y, m)) + 1.0f;
     });
@@ -222,8 +247,29 @@ void monthly_solve(MonthlyModel& md, int station_count, int network_start, int n
   for (int j = 1; j <= md.D; ++j) md.L[j] = solution(E + j);
   for (int j = 1; j <= md.D; ++j) {
     const int s = md.station[j];
-    if (md.end_year[j] == homog_end(s) && md.end_month[j] == 12)
+    const int last_month = season_of_month ? breaks.break_month(s, breaks.break_count(s) + 1) : 12;
+    if (md.end_year[j] == homog_end(s) && md.end_month[j] == last_month)
       for (int i = j - breaks.break_count(s); i <= j; ++i) md.L[i] = md.L[i] - md.L[j];
+  }
+}
+
+// Step 7: the jump of every break and the correction -L of every month of a
+// segment that the month rule takes.
+template <class Months>
+void jumps_and_correction(const MonthlyModel& md, const WorkingBreaks& breaks, RealTable& level_jump,
+                          Array<float, 3>& level_correction, Months taken) {
+  int b = 0;
+  for (int j = 1; j <= md.D; ++j) {
+    const int s = md.station[j];
+    if (b < breaks.break_count(s)) {
+      b = b + 1;
+      level_jump(s, b) = md.L[j + 1] - md.L[j];
+    } else {
+      b = 0;
+    }
+    md.months_of(j, [&](int y, int m) {
+      if (taken(m)) level_correction(s, y, m) = -md.L[j];
+    });
   }
 }
 
@@ -349,13 +395,14 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
 
 // --------------------------------------------------------------- monthly
 
-void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
-            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
-            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
-            StationYearTable& level_corrected_series, const ReferenceSections& sections,
-            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
-            MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
-            RealTable& section_sd, int anova_mode) {
+namespace {
+
+// Steps 1 to 7 of the level ANOVA: the copy, the fit, the jumps and the
+// segment corrections.
+void level_fit(int station_count, int year_count, int network_start, int network_end, const IntVector& homog_start,
+               const IntVector& homog_end, const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+               StationYearTable& level_corrected_series, MonthFlags& month_flags, Array<float, 3>& level_correction,
+               RealTable& level_jump) {
   for (int s = 1; s <= station_count; ++s)
     for (int y = 1; y <= year_count; ++y)
       for (int m = 1; m <= 12; ++m) {
@@ -367,18 +414,14 @@ void anova1(int station_count, int year_count, int network_start, int network_en
   monthly_solve(md, station_count, network_start, network_end, homog_start, homog_end, breaks, anova_input_series,
                 &month_flags);
 
-  int b = 0;
-  for (int j = 1; j <= md.D; ++j) {
-    const int s = md.station[j];
-    if (b < breaks.break_count(s)) {
-      b = b + 1;
-      level_jump(s, b) = md.L[j + 1] - md.L[j];
-    } else {
-      b = 0;
-    }
-    md.months_of(j, [&](int y, int m) { level_correction(s, y, m) = -md.L[j]; });
-  }
+  jumps_and_correction(md, breaks, level_jump, level_correction, [](int) { return true; });
+}
 
+// Step 8: the corrected series, the backward extension and the walk.
+void level_series(int station_count, const IntVector& period_start, const IntVector& period_end,
+                  const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+                  const StationYearTable& anova_input_series, StationYearTable& level_corrected_series,
+                  MonthFlags& month_flags, Array<float, 3>& level_correction) {
   for (int s = 1; s <= station_count; ++s) {
     for (int y = homog_start(s); y <= homog_end(s); ++y)
       for (int m = 1; m <= 12; ++m)
@@ -433,28 +476,148 @@ void anova1(int station_count, int year_count, int network_start, int network_en
       }
     }
   }
+}
 
-  if (anova_mode != 4) {
-    for (int s = 1; s <= station_count; ++s) {
-      if (breaks.break_count(s) < 0) continue;
-      for (int g = 1; g <= sections.section_count(s); ++g) {
-        std::vector<float> values;
-        for (int y = sections.section_first(s, g); y <= sections.section_last(s, g); ++y)
-          for (int m = 1; m <= 12; ++m) {
-            level_corrected_relative_series(s, g, y, m) = level_correction(s, y, m) + relative_series(s, g, y, m);
-            values.push_back(level_corrected_relative_series(s, g, y, m));
+// Step 9: the level-corrected relative series, and with noise their section
+// deviations.
+void level_relative(int station_count, const WorkingBreaks& breaks, const ReferenceSections& sections,
+                    const SectionSeries& relative_series, const Array<float, 3>& level_correction,
+                    SectionSeries& level_corrected_relative_series, RealTable& section_sd, bool noise) {
+  for (int s = 1; s <= station_count; ++s) {
+    if (breaks.break_count(s) < 0) continue;
+    for (int g = 1; g <= sections.section_count(s); ++g) {
+      std::vector<float> values;
+      for (int y = sections.section_first(s, g); y <= sections.section_last(s, g); ++y)
+        for (int m = 1; m <= 12; ++m) {
+          level_corrected_relative_series(s, g, y, m) = level_correction(s, y, m) + relative_series(s, g, y, m);
+          values.push_back(level_corrected_relative_series(s, g, y, m));
+        }
+      if (noise) {
+        float mean = 0.0f, sd = 0.0f;
+        atlszor(values.data(), static_cast<int>(values.size()), mean, sd);
+        section_sd(s, g) = sd;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void anova1(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& level_corrected_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
+            RealTable& section_sd, int anova_mode) {
+  level_fit(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks, anova_input_series,
+            level_corrected_series, month_flags, level_correction, level_jump);
+  level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
+               level_corrected_series, month_flags, level_correction);
+  if (anova_mode != 4)
+    level_relative(station_count, breaks, sections, relative_series, level_correction,
+                   level_corrected_relative_series, section_sd, anova_mode == 3);
+  if (anova_mode != 2)
+    for (int s = 1; s <= station_count; ++s)
+      for (int i = 1; i <= breaks.break_count(s); ++i) break_sd(s, i) = section_sd(s, breaks.break_section(s, i));
+}
+
+void anovau(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& homogenised_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, RealTable& break_score, IntTable& break_keep, Array<float, 3>& level_correction,
+            RealTable& level_jump, RealTable& section_sd, const RealVector& significance_table, int& anova_mode) {
+  for (int s = 1; s <= station_count; ++s)
+    if (breaks.break_count(s) >= 0) break_keep(s, breaks.break_count(s) + 1) = 1;
+  level_fit(station_count, year_count, network_start, network_end, homog_start, homog_end, breaks, anova_input_series,
+            homogenised_series, month_flags, level_correction, level_jump);
+  if (anova_mode <= 3)
+    level_relative(station_count, breaks, sections, relative_series, level_correction,
+                   level_corrected_relative_series, section_sd, anova_mode == 3);
+  if (anova_mode != 2) {
+    RealTable noise(dim(station_count), dim(kBreakSlots));
+    for (int s = 1; s <= station_count; ++s)
+      for (int b = 1; b <= breaks.break_count(s); ++b) {
+        noise(s, b) = section_sd(s, breaks.break_section(s, b));
+        break_keep(s, b) = 1;
+        break_score(s, b) = 0.0f;
+        const float length_before = segment_years(breaks, s, b - 1, b);
+        const float length_after = segment_years(breaks, s, b, b + 1);
+        break_score(s, b) =
+            tproba(length_before, length_after, std::fabs(level_jump(s, b)), noise(s, b), significance_table);
+        if (break_score(s, b) < 0.476f) {
+          break_keep(s, b) = 0;
+          anova_mode = 5;
+        }
+      }
+  }
+  if (anova_mode == 5) return;
+  level_series(station_count, period_start, period_end, homog_start, homog_end, breaks, anova_input_series,
+               homogenised_series, month_flags, level_correction);
+}
+
+void anovap(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+            const StationYearTable& transformed_precipitation, const IntVector& season_of_month, int season,
+            StationYearTable& level_correction, RealTable& level_jump, MonthFlags& month_flags) {
+  const auto in_season = [&](int m) { return season_of_month(m) == season; };
+  for (int s = 1; s <= station_count; ++s)
+    for (int y = 1; y <= year_count; ++y)
+      for (int m = 1; m <= 12; ++m)
+        if (in_season(m)) level_correction(s, y, m) = 0.0f;
+  MonthlyModel md = monthly_model(station_count, year_count, network_start, network_end, homog_start, homog_end,
+                                  breaks, true);
+  monthly_solve(md, station_count, network_start, network_end, homog_start, homog_end, breaks,
+                transformed_precipitation, &month_flags, &season_of_month, season);
+
+  jumps_and_correction(md, breaks, level_jump, level_correction, in_season);
+
+  int m1 = 1;
+  while (!in_season(m1)) m1 = m1 + 1;
+  for (int s = 1; s <= station_count; ++s) {
+    if (breaks.break_count(s) < 0) continue;
+    const int hs = homog_start(s);
+    const int ps = period_start(s);
+    const float c1 = level_correction(s, hs, m1);
+    if (std::fabs(c1) < 0.1f) continue;
+    float mean30 = 0.0f;
+    if (homog_end(s) - hs > 28) {
+      float sum = 0.0f;
+      int count = 0;
+      for (int y = hs; y <= hs + 29; ++y)
+        for (int m = 1; m <= 12; ++m)
+          if (in_season(m)) {
+            sum = sum + level_correction(s, y, m);
+            count = count + 1;
           }
-        if (anova_mode == 3) {
-          float mean = 0.0f, sd = 0.0f;
-          atlszor(values.data(), static_cast<int>(values.size()), mean, sd);
-          section_sd(s, g) = sd;
+      mean30 = sum / static_cast<float>(count);
+      if (sign_of(mean30) != sign_of(c1)) mean30 = 0.0f;
+    }
+    const float ext = sign_of(mean30) * std::min(std::fabs(c1), std::fabs(mean30));
+    for (int y = ps; y <= hs - 4; ++y)
+      for (int m = 1; m <= 12; ++m)
+        if (in_season(m)) level_correction(s, y, m) = ext;
+    for (int y = std::max(ps, hs - 3); y <= hs - 1; ++y) {
+      const int i = y - (hs - 4);
+      for (int m = 1; m <= 12; ++m)
+        if (in_season(m)) level_correction(s, y, m) = ramp_value(12 * (i - 1) + m, c1, ext);
+    }
+    if (ps > 1) {
+      const float c = level_correction(s, ps, m1);
+      int missing = 0;
+      for (int m = 12; m >= 1; --m) {
+        if (in_season(m)) level_correction(s, ps - 1, m) = c;
+        if (month_flags(s, ps - 1, m) == 9) {
+          missing = missing + 1;
+          if (missing > 3) break;
+        } else {
+          month_flags(s, ps - 1, m) = 11;
         }
       }
     }
   }
-  if (anova_mode != 2)
-    for (int s = 1; s <= station_count; ++s)
-      for (int i = 1; i <= breaks.break_count(s); ++i) break_sd(s, i) = section_sd(s, breaks.break_section(s, i));
 }
 
 void seasonality_index(int station_count, int year_count, const IntVector& homog_start, const IntVector& homog_end,
@@ -523,12 +686,8 @@ void anova2(int station_count, int year_count, int network_start, int network_en
       break_keep(s, b) = 1;
       break_score(s, b) = 0.0f;
       if (anova_mode != 2) {
-        const float length_before =
-            static_cast<float>(breaks.break_year(s, b) - breaks.break_year(s, b - 1)) +
-            static_cast<float>(breaks.break_month(s, b) - breaks.break_month(s, b - 1)) / 12.0f;
-        const float length_after =
-            static_cast<float>(breaks.break_year(s, b + 1) - breaks.break_year(s, b)) +
-            static_cast<float>(breaks.break_month(s, b + 1) - breaks.break_month(s, b)) / 12.0f;
+        const float length_before = segment_years(breaks, s, b - 1, b);
+        const float length_after = segment_years(breaks, s, b, b + 1);
         const float d = std::fabs(level_jump(s, b)) + std::fabs(amplitude_jump(s, b)) / contrast_scale;
         break_score(s, b) = tproba(length_before, length_after, d, break_sd(s, b), significance_table);
         if (break_score(s, b) < 0.566f) {

@@ -40,6 +40,15 @@ void anova1(int station_count, int year_count, int network_start, int network_en
             MonthFlags& month_flags, Array<float, 3>& level_correction, RealTable& level_jump, RealTable& break_sd,
             RealTable& section_sd, int anova_mode);
 
+// The monthly level ANOVA of the minimum temperature with its break test.
+void anovau(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+            const WorkingBreaks& breaks, const StationYearTable& anova_input_series,
+            StationYearTable& homogenised_series, const ReferenceSections& sections,
+            const SectionSeries& relative_series, SectionSeries& level_corrected_relative_series,
+            MonthFlags& month_flags, RealTable& break_score, IntTable& break_keep, Array<float, 3>& level_correction,
+            RealTable& level_jump, RealTable& section_sd, const RealVector& significance_table, int& anova_mode);
+
 // The monthly amplitude ANOVA and the break test.
 void anova2(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
             const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
@@ -49,6 +58,12 @@ void anova2(int station_count, int year_count, int network_start, int network_en
             const RealTable& level_jump, RealTable& amplitude_jump, IntTable& break_keep, RealTable& break_score,
             const RealTable& break_sd, int& anova_mode, const RealVector& significance_table,
             const SeasonalTables& seasonal, float contrast_scale);
+
+// The monthly level ANOVA of one season of the precipitation programs.
+void anovap(int station_count, int year_count, int network_start, int network_end, const IntVector& period_start,
+            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
+            const StationYearTable& transformed_precipitation, const IntVector& season_of_month, int season,
+            StationYearTable& level_correction, RealTable& level_jump, MonthFlags& month_flags);
 
 // The seasonality index alone (months 1..12 of the homogenised years of every
 // homogenised station), as the amplitude ANOVA forms it.

@@ -42,6 +42,15 @@ std::string read_file(const std::string& name) {
 
 bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
+
 int run_until_end(const std::function<void()>& fn) {
   try {
     fn();

@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace homog::test {
 
@@ -26,6 +27,10 @@ class ScratchDir {
 void write_file(const std::string& name, std::string_view text);
 std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+// A station name as its 40-character record.
+std::string padded(const std::string& name);
 
 // Runs fn in-process; returns the status of the run end it met (RunEnd), or -1
 // when fn returned normally.

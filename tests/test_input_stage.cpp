@@ -17,6 +17,7 @@
 
 #include "core.h"
 #include "dailytemp.h"
+#include "dailytmin.h"
 #include "netgen.h"
 #include "support.h"
 #include "tables.h"
@@ -54,6 +55,7 @@ struct Stage {
   int monthly_input = 0;
   int outlier_filtering = 0;
   const SeasonalTables* seasonal = nullptr;
+  bool minimum_temperature = false;  // prepad1u: no seasonal tables
   Tuning tuning;
   IntTable days_in_month = make_days_in_month(kStartYear - 1, kYears);
   IntVector station_quality{dim(kStations)};
@@ -71,10 +73,16 @@ struct Stage {
   bool in_period(int s, int y) const { return period_start(s) <= y && y <= period_end(s); }
   void run() {
     const int status = test::run_until_end([&] {
-      prepar1d(kStations, kYears, "instg", station_quality, period_start, period_end, daily_series,
-               filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
-               monthly_means, seasonal, tuning, station_names, days_in_month, kStartYear - 1, monthly_input,
-               outlier_filtering);
+      if (minimum_temperature)
+        prepad1u(kStations, kYears, "instg", station_quality, period_start, period_end, daily_series,
+                 filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
+                 monthly_means, tuning, station_names, days_in_month, kStartYear - 1, monthly_input,
+                 outlier_filtering);
+      else
+        prepar1d(kStations, kYears, "instg", station_quality, period_start, period_end, daily_series,
+                 filled_daily_series, monthly_series, first_filled_series, final_filled_series, month_flags,
+                 monthly_means, seasonal, tuning, station_names, days_in_month, kStartYear - 1, monthly_input,
+                 outlier_filtering);
     });
     ASSERT_EQ(status, -1) << test::read_file("Error message.txt");
   }
@@ -553,14 +561,23 @@ TEST_F(InputStage, FlagsLeftByTheOutlierAndShortTermStage) {
 // Elements 13 and 14 of both filled tables: -999.9 in every year outside a
 // station's period (all years of a station without one), inside it the mean of
 // the 12 filled months and the seasonality index. The level-only form (no
-// seasonal tables) writes element 13 alike and leaves 14 as it was.
+// seasonal tables) of the minimum temperature writes element 13 alike and
+// leaves 14 as it was, in both input modes.
 TEST_F(InputStage, AnnualElementsOfTheFilledTables) {
-  for (bool level_only : {false, true}) {
-    SCOPED_TRACE(level_only ? "level only" : "with the seasonality index");
+  struct Form {
+    bool level_only;
+    int monthly_input;
+  };
+  for (const Form form : {Form{false, 0}, Form{true, 0}, Form{true, 1}}) {
+    const bool level_only = form.level_only;
+    SCOPED_TRACE((level_only ? "level only, " : "with the seasonality index, ") +
+                 mode_name(form.monthly_input, 1));
     Stage st;
     st.outlier_filtering = 1;
+    st.monthly_input = form.monthly_input;
     st.seasonal = level_only ? nullptr : &seasonal_;
-    if (level_only) st.tuning.ih_search_width = 14;
+    st.minimum_temperature = level_only;
+    if (level_only) st.tuning = kMinimumTemperatureTuning;
     st.first_filled_series.fill(55.0f);
     st.final_filled_series.fill(55.0f);
     st.run();

@@ -28,12 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr long kMissingTenths = -999;  // -99.9
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using test::lines_of;
 
 std::vector<std::string> words_of(const std::string& line) {
   std::vector<std::string> words;

@@ -19,12 +19,7 @@ constexpr int kS = 2;
 constexpr int kY = 12;
 constexpr int kOffset = 1949;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+using test::lines_of;
 
 // A state after the correction loop: station 1 treated in years 2..11 and
 // homogenised in 3..11 with one break; station 2 without a period.

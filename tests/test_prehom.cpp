@@ -9,12 +9,14 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "anova_support.h"
 #include "core.h"
 #include "dailytemp.h"
+#include "dailytmin.h"
 #include "netgen.h"
 #include "prehom.h"
 #include "run.h"
@@ -24,14 +26,8 @@
 namespace homog {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-std::string padded(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
+using test::lines_of;
+using test::padded;
 
 // Everything prehom1 reads and writes, for one network.
 struct Prehom {
@@ -53,6 +49,7 @@ struct Prehom {
   Tuning tuning;
   int outlier_filtering = 1;
   int output_items[9] = {};
+  bool level_only = false;  // the minimum temperature's prehom1u, with its tuning
 
   Prehom(int station_count, int year_count)
       : S(station_count),
@@ -78,11 +75,43 @@ struct Prehom {
     read_significance_table(significance_table);
   }
 
+  // The level-only form: the minimum-temperature tuning.
+  void set_level_only() {
+    level_only = true;
+    tuning = kMinimumTemperatureTuning;
+  }
+
   void run() {
+    if (level_only) {
+      // Element 14 of every table is left as it was: nothing is copied into
+      // it, nor read from it.
+      each_element_14([](float& v, bool written) { v = written ? kOutputSentinel14 : kSentinel14; });
+      prehom1u(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
+               monthly_series, first_filled_series, final_filled_series, anova_input_series, leave_one_out_series,
+               month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, tuning,
+               significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
+      int changed = 0;
+      each_element_14([&](float& v, bool written) { changed += v != (written ? kOutputSentinel14 : kSentinel14); });
+      EXPECT_EQ(changed, 0) << "element 14 written";
+      return;
+    }
     prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
             monthly_series, first_filled_series, final_filled_series, anova_input_series, leave_one_out_series,
-            month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, seasonal,
+            month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, &seasonal,
             tuning, significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
+  }
+  static constexpr float kSentinel14 = -6543.0f;
+  static constexpr float kOutputSentinel14 = -6544.0f;
+  // Calls f(value, written) on element 14 of every row of the station-year
+  // tables and slices; written for the tables that only receive values.
+  template <class F>
+  void each_element_14(F f) {
+    for (StationYearTable* t : {&monthly_series, &first_filled_series, &final_filled_series, &anova_input_series})
+      for (int s = 1; s <= S; ++s)
+        for (int y = 1; y <= Y; ++y) f((*t)(s, y, 14), t == &anova_input_series);
+    for (int s = 1; s <= S; ++s)
+      for (int j = 1; j <= S; ++j)
+        for (int y = 1; y <= Y; ++y) f(leave_one_out_series(s, j, y, 14), true);
   }
   // On return final_filled_series holds prehom_filled_series.
   const StationYearTable& prehom_filled_series() const { return final_filled_series; }
@@ -276,6 +305,11 @@ struct HandBuilt {
   }
 };
 
+// The two forms of the pre-homogenisation: with the seasonal amplitude
+// (prehom1) and of the level alone (prehom1u).
+constexpr bool kForms[] = {false, true};
+const char* form_name(bool level_only) { return level_only ? "level only" : "level and amplitude"; }
+
 // Stations first..last have the homogenised period start..end (a station
 // that is not homogenised: year_count and 0).
 void expect_homog_period(const Prehom& p, int first, int last, int start, int end) {
@@ -308,11 +342,15 @@ TEST(Prehom, GradeFourStationThatNoCandidateTakesIsNotHomogenised) {
 // first-pass series correct the leave-one-out series (the second-pass series
 // of station 2 no longer show its step).
 TEST(Prehom, UnchangedCoverageCorrectsWithTheFirstPassBreaks) {
-  test::ScratchDir dir;
-  HandBuilt net(plain_plan(), 40);
-  net.p.run();
-  expect_step_removed(net.p, net.clean, net.plan, 2);
-  for (int s : {1, 3, 9}) expect_no_correction(net.p, s);
+  for (const bool level_only : kForms) {
+    SCOPED_TRACE(form_name(level_only));
+    test::ScratchDir dir;
+    HandBuilt net(plain_plan(), 40);
+    if (level_only) net.p.set_level_only();
+    net.p.run();
+    expect_step_removed(net.p, net.clean, net.plan, 2);
+    for (int s : {1, 3, 9}) expect_no_correction(net.p, s);
+  }
 }
 
 TEST(Prehom, NoListingWhenSlotOneIsZero) {
@@ -395,35 +433,45 @@ TEST(Prehom, ListingGivesTheCorrelationsOfTheCorrectedNetwork) {
   }
 }
 
+// Stations 12 to 16 have sections in the second pass only: their steps are
+// found on the annual elements that the second pass forms from its months.
 TEST(Prehom, StationsWithSecondPassSectionsArePreDetected) {
-  test::ScratchDir dir;
-  HandBuilt net(returning_station_plan(), 60);
-  Prehom& p = net.p;
-  p.run();
-  EXPECT_EQ(p.network_start, 1);
-  EXPECT_EQ(p.network_end, 60);
-  expect_homog_period(p, 12, 16, 1, 60);
-  EXPECT_EQ(p.station_quality(12), 10);
-  EXPECT_EQ(p.station_quality(16), 8);  // taken as a reference in the second pass
-  expect_step_removed(p, net.clean, net.plan, 12);
-  expect_step_removed(p, net.clean, net.plan, 16);
+  for (const bool level_only : kForms) {
+    SCOPED_TRACE(form_name(level_only));
+    test::ScratchDir dir;
+    HandBuilt net(returning_station_plan(), 60);
+    Prehom& p = net.p;
+    if (level_only) p.set_level_only();
+    p.run();
+    EXPECT_EQ(p.network_start, 1);
+    EXPECT_EQ(p.network_end, 60);
+    expect_homog_period(p, 12, 16, 1, 60);
+    EXPECT_EQ(p.station_quality(12), 10);
+    EXPECT_EQ(p.station_quality(16), 8);  // taken as a reference in the second pass
+    expect_step_removed(p, net.clean, net.plan, 12);
+    expect_step_removed(p, net.clean, net.plan, 16);
+  }
 }
 
 // The hub was excluded by the first coverage check and comes back from the
 // second with its unchanged coverage: it is pre-detected on its second-pass
 // sections, so its step is corrected like every other.
 TEST(Prehom, StationExcludedByTheFirstCoverageCheckComesBackWithItsBreaks) {
-  test::ScratchDir dir;
-  HandBuilt net(returning_station_plan(), 60);
-  Prehom& p = net.p;
-  p.run();
-  expect_homog_period(p, 6, 6, 1, 29);
-  expect_homog_period(p, 7, 11, 60, 0);
-  expect_homog_period(p, 1, 5, 21, 60);
-  expect_step_removed(p, net.clean, net.plan, 6);
-  // Station 2 keeps the breaks of its first pass.
-  expect_step_removed(p, net.clean, net.plan, 2);
-  for (int s : {1, 3, 4, 5, 13, 14, 15}) expect_no_correction(p, s);
+  for (const bool level_only : kForms) {
+    SCOPED_TRACE(form_name(level_only));
+    test::ScratchDir dir;
+    HandBuilt net(returning_station_plan(), 60);
+    Prehom& p = net.p;
+    if (level_only) p.set_level_only();
+    p.run();
+    expect_homog_period(p, 6, 6, 1, 29);
+    expect_homog_period(p, 7, 11, 60, 0);
+    expect_homog_period(p, 1, 5, 21, 60);
+    expect_step_removed(p, net.clean, net.plan, 6);
+    // Station 2 keeps the breaks of its first pass.
+    expect_step_removed(p, net.clean, net.plan, 2);
+    for (int s : {1, 3, 4, 5, 13, 14, 15}) expect_no_correction(p, s);
+  }
 }
 
 // The covered years are those of the first pass; with `late_second_pass` the
@@ -473,13 +521,20 @@ void prepare_generated(Prehom& p, const netgen::NetworkPlan& plan) {
   DailyTable filled_daily_series(dim(p.S), dim(p.Y), dim(12), dim(31));
   RealTable monthly_means(dim(p.S), dim(12));
   const IntTable days_in_month = make_days_in_month(p.year_offset, p.Y);
-  prepar1d(p.S, p.Y, p.network_name, p.station_quality, p.period_start, p.period_end, daily_series,
-           filled_daily_series, p.monthly_series, p.first_filled_series, p.final_filled_series, p.month_flags,
-           monthly_means, &p.seasonal, p.tuning, p.station_names, days_in_month, p.year_offset, 0,
-           p.outlier_filtering);
+  if (p.level_only)
+    prepad1u(p.S, p.Y, p.network_name, p.station_quality, p.period_start, p.period_end, daily_series,
+             filled_daily_series, p.monthly_series, p.first_filled_series, p.final_filled_series, p.month_flags,
+             monthly_means, p.tuning, p.station_names, days_in_month, p.year_offset, 0, p.outlier_filtering);
+  else
+    prepar1d(p.S, p.Y, p.network_name, p.station_quality, p.period_start, p.period_end, daily_series,
+             filled_daily_series, p.monthly_series, p.first_filled_series, p.final_filled_series, p.month_flags,
+             monthly_means, &p.seasonal, p.tuning, p.station_names, days_in_month, p.year_offset, 0,
+             p.outlier_filtering);
 }
 
-class PrehomGenerated : public ::testing::TestWithParam<int> {};
+// Outlier filtering off or on; the form of the pre-homogenisation (and of the
+// input stage before it).
+class PrehomGenerated : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 // Ten complete stations, a step of 1.5 in station 3 after December of year 20
 // and two outlier months (+8) in station 1.
@@ -494,7 +549,8 @@ TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
   plan.steps = {{3, 20, 12, 1.5f}};
   plan.outlier_months = {100, 250};
   Prehom p(plan.station_count, plan.year_count);
-  p.outlier_filtering = GetParam();
+  p.outlier_filtering = std::get<0>(GetParam());
+  if (std::get<1>(GetParam())) p.set_level_only();
   prepare_generated(p, plan);
   p.run();
 
@@ -539,8 +595,11 @@ TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OutlierFiltering, PrehomGenerated, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 1 ? std::string("on") : std::string("off"); });
+INSTANTIATE_TEST_SUITE_P(OutlierFiltering, PrehomGenerated,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Bool()), [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == 1 ? "on" : "off") +
+                                  (std::get<1>(info.param) ? "_level_only" : "");
+                         });
 
 // A staggered network: stations 3 and 7 begin too late for a period. The
 // listing gives every station's period (0 and 0 without one) and the

@@ -4,7 +4,9 @@
 // without a period, periods that start before the homogenised period, missing
 // months in the year before the period, tiny and large steps, every mode.
 // Every output array is filled with the same garbage on both sides first, so
-// a cell written by one side only shows as well.
+// a cell written by one side only shows as well. The monthly ANOVAs are
+// compared in both forms: level and amplitude, and the level alone with its
+// break test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "core.h"
+#include "dailyprec.h"
+#include "dailytmin.h"
 #include "monthly_model.h"
 #include "reference_anova.h"
 #include "support.h"
@@ -358,6 +362,22 @@ void run_amplitude(const MonthlyNetwork& net, const MonthlyOutputs& level, Month
   });
 }
 
+template <class LevelOnly>
+void run_level_only(const MonthlyNetwork& net, MonthlyOutputs& out, int mode, LevelOnly level_only) {
+  out.anova_mode = mode;
+  out.level_end = test::run_until_end([&] {
+    level_only(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.period_end, net.homog_start,
+               net.homog_end, net.breaks, net.input, out.homogenised_series, net.sections, net.relative,
+               out.level_corrected_relative_series, out.flags, out.break_score, out.break_keep,
+               out.level_correction, out.level_jump, out.section_sd, net.table, out.anova_mode);
+  });
+}
+
+// The monthly ANOVAs compared: the level and then the amplitude pass of the
+// mean and maximum temperature, or the level-only pass with its break test of
+// the minimum temperature.
+enum class Form { level_and_amplitude, level_only };
+
 // What the generated cases reached, to see that they exercise the paths.
 struct Reach {
   int extended = 0;         // a correction carried before homog_start
@@ -366,13 +386,54 @@ struct Reach {
   int stopped = 0;          // systems without a usable pivot
 };
 
-void compare_monthly(std::uint32_t seed, Reach& reach, const NetworkSize& size = kSmall) {
+// Counts the extended corrections and the walks that met a fourth missing month.
+void count_reach(const MonthlyNetwork& net, const MonthlyOutputs& plain, Reach& reach) {
+  for (int s = 1; s <= net.S; ++s) {
+    if (net.homog_end(s) == 0 || net.period_start(s) >= net.homog_start(s)) continue;
+    if (plain.level_correction(s, net.homog_start(s) - 1, 12) != 0.0f) ++reach.extended;
+  }
+  for (int s = 1; s <= net.S; ++s) {
+    if (net.period_start(s) <= 1 || net.period_end(s) == 0) continue;
+    int missing = 0;
+    for (int m = 1; m <= 12; ++m) missing += net.flags(s, net.period_start(s) - 1, m) == 9;
+    if (missing > 3) ++reach.walk_stopped;
+  }
+}
+
+// One pass of the level-only ANOVA on both sides; false when the run ended.
+bool compare_level_only(const MonthlyNetwork& net, int mode, MonthlyOutputs& system, MonthlyOutputs& plain,
+                        Reach& reach) {
+  run_level_only(net, system, mode, anovau);
+  run_level_only(net, plain, mode, reference::anovau);
+  EXPECT_EQ(system.level_end, plain.level_end);
+  if (system.level_end != -1 || plain.level_end != -1) {
+    ++reach.stopped;
+    return false;
+  }
+  EXPECT_EQ(system.anova_mode, plain.anova_mode);
+  EXPECT_EQ(differences(system.homogenised_series, plain.homogenised_series), "");
+  EXPECT_EQ(differences(system.level_correction, plain.level_correction), "");
+  EXPECT_EQ(differences(system.level_corrected_relative_series, plain.level_corrected_relative_series), "");
+  EXPECT_EQ(differences(system.flags, plain.flags), "");
+  EXPECT_EQ(differences(system.level_jump, plain.level_jump), "");
+  EXPECT_EQ(differences(system.section_sd, plain.section_sd), "");
+  EXPECT_EQ(differences(system.break_keep, plain.break_keep), "");
+  EXPECT_EQ(differences(system.break_score, plain.break_score), "");
+  if (mode != 2) ++(plain.anova_mode == 5 ? reach.failed : reach.passed);
+  return true;
+}
+
+void compare_monthly(std::uint32_t seed, Reach& reach, Form form, const NetworkSize& size = kSmall) {
   const MonthlyNetwork net = make_monthly_network(seed, size);
   SCOPED_TRACE("network seed " + std::to_string(seed) + ", " + std::to_string(net.S) + " stations, " +
                std::to_string(net.Y) + " years");
   for (int mode : {2, 3, 4}) {
     SCOPED_TRACE("anova_mode " + std::to_string(mode));
     MonthlyOutputs system(net, seed + 1), plain(net, seed + 1);
+    if (form == Form::level_only) {
+      if (compare_level_only(net, mode, system, plain, reach)) count_reach(net, plain, reach);
+      continue;
+    }
     run_level(net, system, mode, anova1);
     run_level(net, plain, mode, reference::anova1);
     ASSERT_EQ(system.level_end, plain.level_end);
@@ -405,41 +466,40 @@ void compare_monthly(std::uint32_t seed, Reach& reach, const NetworkSize& size =
     EXPECT_EQ(differences(system.break_score, plain.break_score), "");
 
     if (amplitude_mode == 3) ++(plain.anova_mode == 4 ? reach.failed : reach.passed);
-    for (int s = 1; s <= net.S; ++s) {
-      if (net.homog_end(s) == 0 || net.period_start(s) >= net.homog_start(s)) continue;
-      if (plain.level_correction(s, net.homog_start(s) - 1, 12) != 0.0f) ++reach.extended;
-    }
-    for (int s = 1; s <= net.S; ++s) {
-      if (net.period_start(s) <= 1 || net.period_end(s) == 0) continue;
-      int missing = 0;
-      for (int m = 1; m <= 12; ++m) missing += net.flags(s, net.period_start(s) - 1, m) == 9;
-      if (missing > 3) ++reach.walk_stopped;
-    }
+    count_reach(net, plain, reach);
   }
 }
 
+const char* form_name(Form form) { return form == Form::level_only ? "level only" : "level and amplitude"; }
+
 TEST(ReferenceMonthlyAnova, EveryOutputMatchesThePlainVersionOnGeneratedNetworks) {
   test::ScratchDir dir;
-  Reach reach;
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-    compare_monthly(seed * 7919u, reach);
-    if (HasFatalFailure()) return;
+  for (const Form form : {Form::level_and_amplitude, Form::level_only}) {
+    SCOPED_TRACE(form_name(form));
+    Reach reach;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+      compare_monthly(seed * 7919u, reach, form);
+      if (HasFatalFailure()) return;
+    }
+    // The generator reaches the paths it is meant to reach.
+    EXPECT_GT(reach.extended, 0);
+    EXPECT_GT(reach.walk_stopped, 0);
+    EXPECT_GT(reach.passed, 0);
+    EXPECT_GT(reach.failed, 0);
   }
-  // The generator reaches the paths it is meant to reach.
-  EXPECT_GT(reach.extended, 0);
-  EXPECT_GT(reach.walk_stopped, 0);
-  EXPECT_GT(reach.passed, 0);
-  EXPECT_GT(reach.failed, 0);
 }
 
 // Systems of several hundred unknowns, where the solver works in blocks and
 // with several threads.
 TEST(ReferenceMonthlyAnova, LargeNetworksMatchThePlainVersion) {
   test::ScratchDir dir;
-  Reach reach;
-  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-    compare_monthly(seed * 15485863u, reach, NetworkSize{45, 70, 100, 160});
-    if (HasFatalFailure()) return;
+  for (const Form form : {Form::level_and_amplitude, Form::level_only}) {
+    SCOPED_TRACE(form_name(form));
+    Reach reach;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      compare_monthly(seed * 15485863u, reach, form, NetworkSize{45, 70, 100, 160});
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
@@ -453,6 +513,143 @@ TEST(ReferenceMonthlyAnova, SeasonalityIndexMatchesThePlainVersion) {
         seasonality_index(net.input, s, net.homog_start(s), net.homog_end(s), net.seasonal, system);
     reference::seasonality_index(net.S, net.Y, net.homog_start, net.homog_end, net.input, net.seasonal, plain);
     EXPECT_EQ(differences(system, plain), "");
+  }
+}
+
+// ------------------------------------------------------ season networks
+
+// The working lists of a generated network split into two seasons, the snowy
+// season drawn at random (one to nine months, over the turn of the year or
+// not). The season split can put two entries of a list at one month (a
+// segment without months); such breaks are dropped from the network first.
+struct SeasonNetwork {
+  MonthlyNetwork net;
+  Seasons seasons;
+  WorkingBreaks season_1, season_2;
+};
+
+SeasonNetwork make_season_network(std::uint32_t seed) {
+  SeasonNetwork sn{make_monthly_network(seed), {}, {}, {}};
+  MonthlyNetwork& net = sn.net;
+  Rng rng(seed ^ 0x5eA50Fu);
+  do {
+    sn.seasons = derive_seasons(rng.uniform(1, 12), rng.uniform(1, 12));
+  } while (sn.seasons.season_count != 2);
+
+  IntTable month_list(dim(net.S), dim(0, kBreakSlots));
+  IntTable list_1(dim(net.S), dim(0, kBreakSlots)), list_2(dim(net.S), dim(0, kBreakSlots));
+  const auto position = [&](int s, int i) { return net.breaks.break_year(s, i) * 12 + net.breaks.break_month(s, i) - 12; };
+  for (int s = 1; s <= net.S; ++s)
+    for (int i = 0; i <= net.breaks.break_count(s) + 1 && net.breaks.break_count(s) >= 0; ++i)
+      month_list(s, i) = position(s, i);
+  for (bool clean = false; !clean;) {
+    separp(net.S, net.breaks.break_count, month_list, list_1, list_2, sn.seasons.season_of_month);
+    clean = true;
+    for (int s = 1; s <= net.S && clean; ++s) {
+      const int n = net.breaks.break_count(s);
+      for (int i = 1; i <= n + 1 && clean; ++i) {
+        if (list_1(s, i) > list_1(s, i - 1) && list_2(s, i) > list_2(s, i - 1)) continue;
+        const int drop = i == n + 1 ? n : i;  // a break, never an end entry
+        for (int f = drop; f <= n; ++f) month_list(s, f) = month_list(s, f + 1);
+        net.breaks.break_count(s) = n - 1;
+        clean = false;
+      }
+    }
+  }
+  for (WorkingBreaks* w : {&sn.season_1, &sn.season_2}) w->reset(net.S);
+  for (int s = 1; s <= net.S; ++s) {
+    const int n = net.breaks.break_count(s);
+    sn.season_1.break_count(s) = sn.season_2.break_count(s) = n;
+    for (int i = 0; i <= n + 1 && n >= 0; ++i) {
+      const int p1 = list_1(s, i), p2 = list_2(s, i);
+      sn.season_1.break_year(s, i) = (p1 + 11) / 12;
+      sn.season_1.break_month(s, i) = p1 % 12 == 0 ? 12 : p1 % 12;
+      sn.season_2.break_year(s, i) = (p2 + 11) / 12;
+      sn.season_2.break_month(s, i) = p2 % 12 == 0 ? 12 : p2 % 12;
+    }
+  }
+  return sn;
+}
+
+// One season after the other on the same correction table, as the main
+// program runs them; the other season's months hold garbage from the start.
+TEST(ReferenceSeasonAnova, BothSeasonsMatchThePlainVersionOnGeneratedNetworks) {
+  test::ScratchDir dir;
+  int extended = 0, walk_stopped = 0, stopped = 0, runs = 0;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    const SeasonNetwork sn = make_season_network(seed * 4409u);
+    const MonthlyNetwork& net = sn.net;
+    SCOPED_TRACE("network seed " + std::to_string(seed * 4409u) + ", " + std::to_string(net.S) + " stations, " +
+                 std::to_string(net.Y) + " years");
+    Rng rng(seed);
+    Array<float, 3> correction(dim(net.S), dim(net.Y), dim(12));
+    RealTable jump(dim(net.S), dim(kBreakSlots));
+    fill_garbage(correction, rng);
+    fill_garbage(jump, rng);
+    Array<float, 3> plain_correction = correction.clone();
+    RealTable plain_jump = jump.clone();
+    MonthFlags flags = net.flags.clone(), plain_flags = net.flags.clone();
+    for (int season : {1, 2}) {
+      SCOPED_TRACE("season " + std::to_string(season));
+      const WorkingBreaks& lists = season == 1 ? sn.season_1 : sn.season_2;
+      const int end = test::run_until_end([&] {
+        anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+               lists, net.input, sn.seasons.season_of_month, season, correction, jump, flags);
+      });
+      const int plain_end = test::run_until_end([&] {
+        reference::anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start,
+                          net.homog_end, lists, net.input, sn.seasons.season_of_month, season, plain_correction,
+                          plain_jump, plain_flags);
+      });
+      ASSERT_EQ(end, plain_end);
+      if (end != -1) {
+        ++stopped;
+        break;
+      }
+      ++runs;
+      ASSERT_EQ(differences(correction, plain_correction), "");
+      ASSERT_EQ(differences(jump, plain_jump), "");
+      ASSERT_EQ(differences(flags, plain_flags), "");
+      for (int s = 1; s <= net.S; ++s) {
+        const int ps = net.period_start(s);
+        if (net.homog_end(s) == 0) continue;
+        if (ps < net.homog_start(s) && plain_correction(s, net.homog_start(s) - 1, lists.break_month(s, 0)) != 0.0f)
+          ++extended;
+        int missing = 0;
+        for (int m = 1; m <= 12 && ps > 1; ++m) missing += net.flags(s, ps - 1, m) == kFlagMissing;
+        if (missing > 3) ++walk_stopped;
+      }
+    }
+  }
+  // The generated networks reach the paths they are meant to reach.
+  EXPECT_GT(runs, 0);
+  EXPECT_GT(extended, 0);
+  EXPECT_GT(walk_stopped, 0);
+}
+
+// With every month in season 1 the season model is the level model of anova1.
+TEST(ReferenceSeasonAnova, OneSeasonGivesTheLevelCorrectionAndJumpsOfAnova1) {
+  test::ScratchDir dir;
+  const Seasons one_season = derive_seasons(13, 14);  // every month season 1
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    const MonthlyNetwork net = make_monthly_network(seed * 7561u);
+    SCOPED_TRACE("network seed " + std::to_string(seed * 7561u));
+    MonthlyOutputs level(net, seed);
+    run_level(net, level, 2, anova1);
+    if (level.level_end != -1) continue;
+    Array<float, 3> correction(dim(net.S), dim(net.Y), dim(12));
+    RealTable jump(dim(net.S), dim(kBreakSlots));
+    MonthFlags flags = net.flags.clone();
+    anovap(net.S, net.Y, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+           net.breaks, net.input, one_season.season_of_month, 1, correction, jump, flags);
+    for (int s = 1; s <= net.S; ++s) {
+      for (int b = 1; b <= net.breaks.break_count(s); ++b)
+        ASSERT_TRUE(same_bits(jump(s, b), level.level_jump(s, b))) << "station " << s << " break " << b;
+      for (int y = net.homog_start(s); y <= net.homog_end(s); ++y)
+        for (int m = 1; m <= 12; ++m)
+          ASSERT_TRUE(same_bits(correction(s, y, m), level.level_correction(s, y, m)))
+              << "station " << s << " (" << y << ", " << m << ")";
+    }
   }
 }
 

@@ -8,7 +8,10 @@
 // network; when it completes, its completion line is the last record of
 // "Control message.txt" and no result file holds a NaN or an infinity. After
 // a precipitation read the whole input stage runs, and its series hold no NaN
-// or infinity inside the treatable periods.
+// or infinity inside the treatable periods; on choice, the precipitation
+// output then reads every daily file again: it ends normally (always after a
+// daily read that did) or with one of its two messages, opens only the daily
+// files and its result files, and writes no NaN or infinity.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <iostream>
 #include <map>
 
+#include "dailyprec.h"
 #include "dailyprec.h"
 #include "dailytemp.h"
 #include "fuzz_support.h"
@@ -145,8 +149,56 @@ bool finite_inside_periods(const homog::StationYearTable& table, const homog::In
   return true;
 }
 
+// The precipitation output on the network read again: every station treated
+// and homogenised over all years, corrected by a factor of about 1.1, with
+// the z and the one-column files. The status of its end (-1 when it returned).
+int run_precipitation_output(const homog::StationNames& names) {
+  using namespace homog;
+  IntVector first(dim(kS)), last(dim(kS)), no_breaks(dim(kS));
+  IntTable break_year(dim(kS), dim(0, kBreakSlots)), break_month(dim(kS), dim(0, kBreakSlots));
+  RealTable jumps(dim(kS), dim(kBreakSlots));
+  StationYearTable correction(dim(kS), dim(kY), dim(12)), series(dim(kS), dim(kY), dim(12));
+  MonthFlags flags(dim(kS), dim(kY), dim(12));
+  for (int s = 1; s <= kS; ++s) {
+    first(s) = 1;
+    last(s) = kY;
+    for (int y = 1; y <= kY; ++y)
+      for (int m = 1; m <= 12; ++m) correction(s, y, m) = 0.1f;
+  }
+  int items[kItemSlots + 1] = {0, 0, 0, 0, 0, 1, 0, 0, 0};
+  return fuzz::run_catching([&] {
+    finalodp(kS, kY, "fuzp_", first, last, no_breaks, first, last, break_year, break_month, jumps, nullptr,
+             &correction, series, series, series, flags, names, kOffset, items, 1, kPrecipitationItemIndicators);
+  });
+}
+
+// After the input stage: the output, which reads the daily files again (the
+// read's names, or the network's when the read failed). A daily file that the
+// daily reader accepted must be accepted again.
+void fuzz_precipitation_output(bool daily_read_accepted, bool read_ended_normally, homog::StationNames& names,
+                               const std::set<std::string>& inputs) {
+  using namespace homog;
+  if (!read_ended_normally)
+    for (int s = 1; s <= kS; ++s) names(s) = make_station_name("Station " + std::to_string(s));
+  std::set<std::string> allowed = inputs;
+  allowed.insert({"Error message.txt", "Control message.txt", "fuzp_brk.txt"});
+  for (int s = 1; s <= kS; ++s)
+    for (const char* letter : {"j", "x", "z", "k"}) allowed.insert(station_file_name("fuzp_", s, letter));
+  fuzz::allowed_names() = allowed;
+  std::filesystem::remove("Error message.txt");
+  const int status = run_precipitation_output(names);
+  if (status == kStatusFailed) {
+    if (daily_read_accepted) fuzz::fail("the output refused a daily file that the reader accepted");
+    fuzz::expect_fatal_message(
+        {" Unexpected EOF in reading daily data, series: ", " I/O error in reading daily data, series: "});
+  } else if (status != -1) {
+    fuzz::fail("unexpected end");
+  }
+  expect_finite_results(inputs, names);
+}
+
 // The precipitation input stage on the fuzzed file: reader 0 the monthly
-// files, 1 the daily ones.
+// files, 1 the daily ones; from choice 20 on followed by the output.
 int fuzz_precipitation(std::uint8_t choice, const std::uint8_t* data, std::size_t size) {
   using namespace homog;
   static const std::set<std::string> inputs = [] {
@@ -180,9 +232,11 @@ int fuzz_precipitation(std::uint8_t choice, const std::uint8_t* data, std::size_
       prepap1(kS, kY, "fuzp_", quality, start, end, filled, transformed, seasonal, flags, tuning, seasons,
               station_names, kOffset);
   });
+  const bool output = (choice / 20) % 2 == 1;
   if (status == kStatusFailed) {
     fuzz::expect_fatal_message({" Error when the input file is read", " Unexpected EOF in series: ",
                                 " Longer file than expected, series :"});
+    if (output) fuzz_precipitation_output(false, false, station_names, inputs);
     return 0;
   }
   if (status != -1) fuzz::fail("unexpected end");
@@ -199,6 +253,7 @@ int fuzz_precipitation(std::uint8_t choice, const std::uint8_t* data, std::size_
   if (!finite_inside_periods(filled, start, end, 12) || !finite_inside_periods(transformed, start, end, 12) ||
       !finite_inside_periods(seasonal, start, end, seasons.season_count))
     fuzz::fail("NaN or infinity in the precipitation input");
+  if (output) fuzz_precipitation_output(daily, true, station_names, inputs);
   return 0;
 }
 

@@ -1,0 +1,13 @@
+// Closing a result file: what was left in its buffer must reach the disk.
+#include <fstream>
+
+#include "result_files.h"
+
+namespace homog {
+
+void close_result_file(std::ofstream& file, int station) {
+  file.close();
+  check_result_write(!file.fail(), station);
+}
+
+}  // namespace homog

@@ -1,0 +1,13 @@
+// Relative series against the network corrected without the candidate,
+// elements 1..13.
+#include "dailytmin.h"
+
+namespace homog {
+
+void relati3u(int station_count, const IntVector& homog_end, const StationYearTable& series,
+              const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
+              const ReferenceSections& sections, SectionSeries& relative_series) {
+  relati3(station_count, homog_end, series, leave_one_out_series, reference_weights, sections, relative_series, 13);
+}
+
+}  // namespace homog
