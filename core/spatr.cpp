@@ -21,7 +21,9 @@ void spatr(int station_count, const IntVector& period_start, const IntVector& pe
            RealTable& neighbour_corr, const CorrelationRule& correlation, MonthSelection selection) {
   const int S = station_count;
   const int year_count = series.hi(1);
-  StationMonths months(S, year_count);
+  StationMonths months(S, year_count,
+                       correlation.on_moments() ? StationMonths::Layout::month_by_month
+                                                : StationMonths::Layout::station_by_station);
   for (int s = 1; s <= S; ++s) {
     const int first = std::max(period_start(s), 1);
     const int last = std::min(period_end(s), year_count);
@@ -43,7 +45,7 @@ void spatr(int station_count, const IntVector& period_start, const IntVector& pe
       S, [&] { return Ranking{RowCorrelations(months, correlation), std::vector<float>(S), std::vector<int>(S)}; },
       [&](Ranking& w, int i) {
         for (int j = 1; j <= S; ++j) w.row.corr(j) = 0.0f;
-        w.row.correlate(i, 1, S, std::max(period_start(i), 1), std::min(period_end(i), year_count), 50);
+        w.row.correlate(i, 1, S, period_start, period_end, year_count, 50);
         rendez(&w.row.corr(1), w.sorted.data(), w.order.data(), S);
         for (int k = 1; k <= S; ++k) {
           neighbour_index(i, k) = w.order[k - 1];

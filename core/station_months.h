@@ -1,16 +1,20 @@
 // The monthly values of every station laid out for the pair loops of the
-// network correlations: month by month (month index t = (year - 1) * 12 +
-// month - 1), the stations of one month side by side, with a mark of the
-// months that may enter a pair. A month without the mark holds 0.
+// network correlations (month index t = (year - 1) * 12 + month - 1), with a
+// mark of the months that may enter a pair; a month without the mark holds 0.
+// Month by month, the stations of one month side by side, for the pair sums
+// of one station with a row of stations; station by station, each station's
+// months in one run, for gathering the pairs of two stations.
 //
 // Internal to core: the core's routines use it; programs call the routines of
 // core.h instead.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "check.h"
 #include "core.h"
 #include "moments.h"
 
@@ -39,9 +43,12 @@ struct PairSums {
 
 class StationMonths {
  public:
-  StationMonths(int station_count, int year_count)
+  enum class Layout { month_by_month, station_by_station };
+  StationMonths(int station_count, int year_count, Layout layout)
       : stations_(station_count),
         months_(12 * year_count),
+        month_stride_(layout == Layout::month_by_month ? static_cast<std::size_t>(station_count) : 1),
+        station_stride_(layout == Layout::month_by_month ? 1 : static_cast<std::size_t>(months_)),
         values_(static_cast<std::size_t>(station_count) * months_),
         usable_(static_cast<std::size_t>(station_count) * months_) {}
 
@@ -57,11 +64,19 @@ class StationMonths {
   // usable at both, in time order, into x and y (room for end - begin each);
   // returns their count.
   int collect(int s, int r, int begin, int end, float* x, float* y) const {
+    const float* vs = values_.data() + at(s, begin);
+    const float* vr = values_.data() + at(r, begin);
+    const std::uint32_t* us = usable_.data() + at(s, begin);
+    const std::uint32_t* ur = usable_.data() + at(r, begin);
     int count = 0;
     for (int t = begin; t < end; ++t) {
-      x[count] = values_[at(s, t)];
-      y[count] = values_[at(r, t)];
-      count += static_cast<int>(usable_[at(s, t)] & usable_[at(r, t)] & 1u);
+      x[count] = *vs;
+      y[count] = *vr;
+      count += static_cast<int>(*us & *ur & 1u);
+      vs += month_stride_;
+      vr += month_stride_;
+      us += month_stride_;
+      ur += month_stride_;
     }
     return count;
   }
@@ -72,7 +87,9 @@ class StationMonths {
   // A month that is not usable at r adds +0 to every sum, which leaves it as
   // it is (a sum that starts at +0 never becomes -0), so each sum receives its
   // values as from the vectors of collect.
+  // Month by month only.
   void sum_pairs(int s, int first, int last, int begin, int end, PairSums& sums) const {
+    HOMOG_CHECK(station_stride_ == 1);
     const int o = first - 1;
     for (int r = o; r < last; ++r) {
       sums.sx[r] = sums.sxx[r] = sums.sy[r] = sums.syy[r] = sums.sxy[r] = 0.0f;
@@ -90,19 +107,19 @@ class StationMonths {
   static constexpr std::uint32_t kMark = 0xffffffffu;  // every bit: a mask of the value
 
   std::size_t at(int s, int t) const {
-    return static_cast<std::size_t>(t) * static_cast<std::size_t>(stations_) + static_cast<std::size_t>(s - 1);
+    return static_cast<std::size_t>(t) * month_stride_ + static_cast<std::size_t>(s - 1) * station_stride_;
   }
 
   int stations_;
   int months_;
+  std::size_t month_stride_;
+  std::size_t station_stride_;
   std::vector<float> values_;
   std::vector<std::uint32_t> usable_;
 };
 
 // The correlations of one station with a row of stations by a correlation
-// rule, with the work vectors of one thread. The pairs of stations s and r are
-// taken from the months of s's period: outside its period a station has no
-// usable month, so these are the months of the two periods' common years.
+// rule, with the work vectors of one thread.
 class RowCorrelations {
  public:
   RowCorrelations(const StationMonths& months, const CorrelationRule& rule)
@@ -111,17 +128,20 @@ class RowCorrelations {
         count_(months.station_count()), r_(months.station_count()) {}
 
   // For every station r = first..last: count(r) the pairs of s and r over the
-  // years first_year..last_year of s, and corr(r) their correlation when
-  // count(r) >= min_pairs (left as it was otherwise).
-  void correlate(int s, int first, int last, int first_year, int last_year, int min_pairs) {
-    const int begin = (first_year - 1) * 12;
-    const int end = last_year * 12;
-    if (first_year > last_year) {
-      for (int r = first; r <= last; ++r) count_[r - 1] = 0;
-      return;
-    }
+  // common years of their periods (within 1..year_count), and corr(r) their
+  // correlation when count(r) >= min_pairs (left as it was otherwise). The
+  // pair sums run over the months of s's period: outside its period a station
+  // has no usable month, so these are the months of the common years.
+  void correlate(int s, int first, int last, const IntVector& period_start, const IntVector& period_end,
+                 int year_count, int min_pairs) {
+    const int s_first = std::max(period_start(s), 1);
+    const int s_last = std::min(period_end(s), year_count);
     if (rule_.on_moments()) {
-      months_.sum_pairs(s, first, last, begin, end, sums_);
+      if (s_first > s_last) {
+        for (int r = first; r <= last; ++r) count_[r - 1] = 0;
+        return;
+      }
+      months_.sum_pairs(s, first, last, (s_first - 1) * 12, s_last * 12, sums_);
       for (int r = first; r <= last; ++r) {
         count_[r - 1] = sums_.count[r - 1];
         if (count_[r - 1] >= min_pairs) r_[r - 1] = rule_(sums_.moments(r - 1));
@@ -129,7 +149,11 @@ class RowCorrelations {
       return;
     }
     for (int r = first; r <= last; ++r) {
-      const int n = months_.collect(s, r, begin, end, x_.data(), y_.data());
+      const int common_first = std::max(s_first, period_start(r));
+      const int common_last = std::min(s_last, period_end(r));
+      const int n = common_first <= common_last ? months_.collect(s, r, (common_first - 1) * 12, common_last * 12,
+                                                                  x_.data(), y_.data())
+                                                : 0;
       count_[r - 1] = n;
       if (n >= min_pairs) rule_(x_.data(), y_.data(), products_.data(), n, r_[r - 1]);
     }

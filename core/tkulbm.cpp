@@ -18,7 +18,9 @@ void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& p
             RealTable& difference_corr, const CorrelationRule& correlation) {
   const int S = station_count;
   const int year_count = series.hi(1);
-  StationMonths differences(S, year_count);
+  StationMonths differences(S, year_count,
+                       correlation.on_moments() ? StationMonths::Layout::month_by_month
+                                                : StationMonths::Layout::station_by_station);
   for (int s = 1; s <= S; ++s) {
     const int first = std::max(period_start(s), 1);
     const int last = std::min(period_end(s), year_count);
@@ -43,7 +45,7 @@ void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& p
         reference_weights(i, i) = 0.0f;
         difference_corr(i, i) = 9.999f;
         if (i == S) return;
-        row.correlate(i, i + 1, S, std::max(period_start(i), 1), std::min(period_end(i), year_count), 50);
+        row.correlate(i, i + 1, S, period_start, period_end, year_count, 50);
         for (int j = i + 1; j <= S; ++j) {
           float weight = 0.0f;
           float r = 9.999f;
