@@ -42,7 +42,10 @@ float korrel_moments(const PairMoments& moments);
 // The correlation rule of the network correlations (korrel, or the screening
 // form): a routine on the vectors of the pairs, or a function of their moments
 // alone. With the moment form the pairs are summed as they are gathered, each
-// sum in the same order, so both forms of one rule give the same values.
+// sum in the same order, so both forms of one rule give the same values, and
+// the rows of stations run on the solver's thread count: a moment rule may be
+// called from several threads at once. A rule on the pair vectors is called
+// from the calling thread only.
 class CorrelationRule {
  public:
   using OnPairs = std::function<void(const float* x, const float* y, float* products, int n, float& r)>;

@@ -235,7 +235,7 @@ class AllLevels {
  public:
   AllLevels(const Search& search, int station_count, int year_count)
       : entries_(dim(year_count), dim(station_count)) {
-    parallel_rows_with<int>(station_count, [] { return 0; }, [&](int&, int b) {
+    parallel_rows_with<int>(station_count, solver_thread_count(), [] { return 0; }, [&](int&, int b) {
       for (int y = 1; y <= year_count; ++y) {
         Entry& e = entries_(y, b);
         e.neighbour = search.neighbour(b, y);
@@ -321,7 +321,7 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
   const MonthColumns months(input, month_flags, station_count, year_count);
   const InputStageLevels search(months, year_count, kMonthLimits);
   const AllLevels levels(search, station_count, year_count);
-  parallel_rows_with<int>(station_count, [] { return 0; }, [&](int&, int s) {
+  parallel_rows_with<int>(station_count, solver_thread_count(), [] { return 0; }, [&](int&, int s) {
     for (int y = 1; y <= year_count; ++y) {
       for (int m = 1; m <= 12; ++m) output(s, y, m) = input(s, y, m);
       if (y < period_start(s) || y > period_end(s)) continue;

@@ -20,11 +20,11 @@ namespace homog {
 // here once every thread has finished.
 void parallel_rows(int row_count, int worker_count, const std::function<void(int worker, int row)>& body);
 
-// parallel_rows on the solver's thread count, each thread with the Work that
-// make_work() gives it.
+// parallel_rows on at most thread_count threads (and at most one a row),
+// each thread with the Work that make_work() gives it.
 template <class Work, class MakeWork, class Body>
-void parallel_rows_with(int row_count, const MakeWork& make_work, const Body& body) {
-  const int workers = std::max(1, std::min(solver_thread_count(), row_count));
+void parallel_rows_with(int row_count, int thread_count, const MakeWork& make_work, const Body& body) {
+  const int workers = std::max(1, std::min(thread_count, row_count));
   std::vector<Work> work;
   work.reserve(static_cast<std::size_t>(workers));
   for (int w = 0; w < workers; ++w) work.push_back(make_work());

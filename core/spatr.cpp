@@ -42,7 +42,7 @@ void spatr(int station_count, const IntVector& period_start, const IntVector& pe
     std::vector<int> order;
   };
   parallel_rows_with<Ranking>(
-      S, [&] { return Ranking{RowCorrelations(months, correlation), std::vector<float>(S), std::vector<int>(S)}; },
+      S, correlation_threads(correlation), [&] { return Ranking{RowCorrelations(months, correlation), std::vector<float>(S), std::vector<int>(S)}; },
       [&](Ranking& w, int i) {
         for (int j = 1; j <= S; ++j) w.row.corr(j) = 0.0f;
         w.row.correlate(i, 1, S, period_start, period_end, year_count, 50);

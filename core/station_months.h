@@ -118,6 +118,11 @@ class StationMonths {
   std::vector<std::uint32_t> usable_;
 };
 
+// The threads the rows of a network correlation run on: the solver's thread
+// count for a rule of the moments, which is a plain function of them; one for
+// a rule on the pair vectors, which may keep a state of its own.
+inline int correlation_threads(const CorrelationRule& rule) { return rule.on_moments() ? solver_thread_count() : 1; }
+
 // The correlations of one station with a row of stations by a correlation
 // rule, with the work vectors of one thread.
 class RowCorrelations {

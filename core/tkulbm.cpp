@@ -40,7 +40,7 @@ void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& p
   }
 
   parallel_rows_with<RowCorrelations>(
-      S, [&] { return RowCorrelations(differences, correlation); },
+      S, correlation_threads(correlation), [&] { return RowCorrelations(differences, correlation); },
       [&](RowCorrelations& row, int i) {
         reference_weights(i, i) = 0.0f;
         difference_corr(i, i) = 9.999f;
