@@ -77,14 +77,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
     if (station_quality(i) % 2 != 0) continue;
     predetect(i, coverage.covered_start, coverage.covered_end);
   }
-  // Only grade-10 stations and the references marked 8 and 6 go on.
-  for (int i = 1; i <= S; ++i) {
-    if (station_quality(i) <= 4 || station_quality(i) % 2 != 0) {
-      coverage.covered_start(i) = Y;
-      coverage.covered_end(i) = 0;
-      annual.annual_break_count(i) = -1;
-    }
-  }
+  exclude_unreferenced(S, Y, station_quality, coverage, annual.annual_break_count);
   check_and_reduce(coverage.covered_start, coverage.covered_end);
 
   // Annual correction of the network.
@@ -131,11 +124,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
               annual.reduced_break_count_2, annual.reduced_annual_break_year_2, prehom_filled_series,
               leave_one_out_series, seasonal->seasonal_profile);
   }
-  if (middle_gap_flag != 0) {
-    too_few_data_warning(S, coverage_changed == 1 ? coverage.covered_start_2 : coverage.covered_start,
-                         coverage_changed == 1 ? coverage.covered_end_2 : coverage.covered_end, station_names,
-                         year_offset);
-  }
+  middle_gap_warning(middle_gap_flag, coverage_changed, S, coverage, station_names, year_offset);
 }
 
 }  // namespace homog

@@ -18,4 +18,12 @@ void too_few_data_warning(int station_count, const IntVector& covered_start, con
   control_message(records.data(), static_cast<int>(records.size()));
 }
 
+void middle_gap_warning(int middle_gap_flag, int coverage_changed, int station_count, const AnnualCoverage& coverage,
+                        const StationNames& station_names, int year_offset) {
+  if (middle_gap_flag == 0) return;
+  const bool second = coverage_changed == 1;
+  too_few_data_warning(station_count, second ? coverage.covered_start_2 : coverage.covered_start,
+                       second ? coverage.covered_end_2 : coverage.covered_end, station_names, year_offset);
+}
+
 }  // namespace homog

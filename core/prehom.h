@@ -38,6 +38,12 @@ struct AnnualCoverage {
 // Lowers every station_quality above 4 and at most 8 by 4 (the reference marks).
 void clear_reference_marks(int station_count, IntVector& station_quality);
 
+// After the first pass only grade-10 stations and the references marked 8 and
+// 6 go on: every other station (a grade of 4 or below, or odd: no sections)
+// loses its first-pass coverage (year_count and 0) and is not homogenised.
+void exclude_unreferenced(int station_count, int year_count, const IntVector& station_quality,
+                          AnnualCoverage& coverage, IntVector& annual_break_count);
+
 // Second pass of the pre-detection: a station without second-pass sections is
 // not homogenised; a station whose covered years changed is pre-detected again
 // on its second-pass sections (predetect(i, covered_start_2, covered_end_2)).
@@ -68,5 +74,9 @@ void correlation_listing(std::ostream& out, int station_count, const IntVector& 
 // " Too few data in the middle of the period" with every station's covered years.
 void too_few_data_warning(int station_count, const IntVector& covered_start, const IntVector& covered_end,
                           const StationNames& station_names, int year_offset);
+// The warning when middle_gap_flag is set, with the covered years that the
+// last coverage check used: the second pass's when coverage_changed is 1.
+void middle_gap_warning(int middle_gap_flag, int coverage_changed, int station_count, const AnnualCoverage& coverage,
+                        const StationNames& station_names, int year_offset);
 
 }  // namespace homog

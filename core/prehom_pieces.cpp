@@ -24,6 +24,16 @@ void clear_reference_marks(int station_count, IntVector& station_quality) {
     if (station_quality(i) > 4 && station_quality(i) <= 8) station_quality(i) -= 4;
 }
 
+void exclude_unreferenced(int station_count, int year_count, const IntVector& station_quality,
+                          AnnualCoverage& coverage, IntVector& annual_break_count) {
+  for (int i = 1; i <= station_count; ++i) {
+    if (station_quality(i) > 4 && station_quality(i) % 2 == 0) continue;
+    coverage.covered_start(i) = year_count;
+    coverage.covered_end(i) = 0;
+    annual_break_count(i) = -1;
+  }
+}
+
 int second_predetection(int station_count, IntVector& annual_break_count, AnnualCoverage& c,
                         const std::function<void(int, IntVector&, IntVector&)>& predetect) {
   int coverage_changed = 0;

@@ -123,6 +123,136 @@ void prepapd1(int station_count, int year_count, std::string_view network_name, 
 // 2.71828^c by the real power, not the exponential function.
 float correction_factor(float c);
 
+// ------------------------------------- correlations and reference series
+//
+// The seasonal tables (transformed_seasonal_precipitation and the corrected
+// sums) have elements 1..2: element 1 the season-1 sums, element 2 the
+// season-2 sums, written only with two seasons. The relative series of the
+// pre-homogenisation have two elements, one per season; after relapi3 the
+// relative series have 14: the months, then the seasonal sums at 13 and 14.
+
+// tkulbm on anomalies from each station's monthly means: the mean of a
+// calendar month is that of its values above 0 in the period years, whatever
+// their flags (0 when there is none). series has elements 1..12.
+void tkulbp(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
+            const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
+            RealTable& difference_corr);
+// relati1 on the seasonal table: elements 1..season_count.
+void relapi1(int station_count, int year_count, int candidate, IntVector& station_quality,
+             const IntVector& period_start, const IntVector& period_end,
+             const StationYearTable& transformed_seasonal_precipitation, const RealVector& weights,
+             ReferenceSections& sections, SectionSeries& relative_series, const SectionSearch& search,
+             int season_count);
+// relati2a on the seasonal tables: elements 1..season_count, no annual elements.
+void relapi2a(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
+              const IntVector& period_end, IntVector& covered_start_2, IntVector& covered_end_2,
+              const StationYearTable& candidate_table, const StationYearTable& reference_table,
+              ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
+              const SectionSearch& search, int season_count, const StationNames& station_names);
+// relati3 twice: the months (elements 1..12) from transformed_precipitation,
+// the seasonal sums (13, and 14 with two seasons) from the seasonal table.
+void relapi3(int station_count, const IntVector& homog_end, const StationYearTable& transformed_precipitation,
+             const StationYearTable& transformed_seasonal_precipitation, const Array<float, 4>& leave_one_out_series,
+             const RealTable& reference_weights, const ReferenceSections& sections, SectionSeries& relative_series,
+             int season_count);
+// relszor on the two-element relative series: section_sd_1 of element 1 and,
+// with two seasons, section_sd_2 of element 2 (not touched with one).
+void relszorp(int station_count, const IntVector& annual_break_count, const ReferenceSections& sections,
+              const SectionSeries& relative_series, RealTable& section_sd_1, RealTable& section_sd_2,
+              int season_count);
+// The noise of one season per section: for every station whose count is 0 or
+// more, season_section_sd(s, k, season) is the sample standard deviation of
+// relative_series(s, k, y, m) + level_correction(s, y, m) over the section's
+// years and the months of the season, taken year by year, month by month.
+void relszorq(int station_count, const IntVector& season_break_count, const ReferenceSections& sections,
+              const SectionSeries& relative_series, const StationYearTable& level_correction,
+              Array<float, 3>& season_section_sd, const IntVector& season_of_month, int season);
+
+// ------------------------------------------------ seasonal annual ANOVA
+
+// anova1ev on one season's transformed sums (element `season` of the seasonal
+// table; anova2py: season 2). season_correction is (station, year).
+void anova1py(int station_count, int network_start, int network_end, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year,
+              const StationYearTable& transformed_seasonal_precipitation, RealTable& season_correction,
+              int season = 1);
+void anova2py(int station_count, int network_start, int network_end, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year,
+              const StationYearTable& transformed_seasonal_precipitation, RealTable& season_correction);
+// The season-corrected amounts: every year a copy of the filled amounts, then
+// in the period years each month times correction_factor of its season's
+// correction, with its transform (9 added last) written for those years only.
+void corrigp(int station_count, int year_count, const IntVector& period_start, const IntVector& period_end,
+             const StationYearTable& filled_precipitation, StationYearTable& season_corrected_precipitation,
+             StationYearTable& transformed_season_corrected_precipitation, const RealTable& season_correction_1,
+             const RealTable& season_correction_2, const IntVector& season_of_month);
+// Slice `omitted` of leave_one_out_series for one season (anova1pc: 1, with
+// the first reduced lists; anova2pc: 2, with the second): the season's months
+// and its sum (element 12 + season) of every other station corrected in the
+// network without it. Season 1 first copies the twelve months and element 13
+// of the period years, season 2 element 14; the months of the other season
+// keep what they hold.
+void anova1pc(int station_count, int omitted, int network_start, int network_end, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year,
+              const StationYearTable& transformed_precipitation,
+              const StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+              const IntVector& season_of_month, int season = 1);
+void anova2pc(int station_count, int omitted, int network_start, int network_end, const IntVector& period_start,
+              const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+              const IntVector& reduced_count, IntTable& reduced_year,
+              const StationYearTable& transformed_precipitation,
+              const StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+              const IntVector& season_of_month);
+
+// Slices 1..station_count, each as anova1pc and, with two seasons, anova2pc
+// leave it. The fit without a station that is not fitted (reduced count -1)
+// is the fit of the whole network: it is made once per season. Each slice is
+// written once, from the corrections of both seasons.
+void leave_one_out_seasons(int station_count, int network_start, int network_end, const IntVector& period_start,
+                           const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+                           const IntVector& reduced_count_1, IntTable& reduced_year_1,
+                           const IntVector& reduced_count_2, IntTable& reduced_year_2,
+                           const StationYearTable& transformed_precipitation,
+                           const StationYearTable& transformed_seasonal_precipitation,
+                           Array<float, 4>& leave_one_out_series, const Seasons& seasons);
+
+// -------------------------------------------------- pre-homogenisation
+
+// The one-season pre-detection: predetu on element 1 of the seasonal relative
+// series.
+void predepu(int year_count, int station, IntVector& covered_start, IntVector& covered_end, int& break_count,
+             IntTable& annual_break_year, const ReferenceSections& sections, const SectionSeries& relative_series,
+             RealTable& annual_break_size_1, IntTable& annual_break_section, int detection_window,
+             float penalty_ceiling, float penalty_drop, float penalty_exponent);
+// The two-season pre-detection: predet on element 1 and element 2 /
+// contrast_scale.
+void predep(int year_count, int station, IntVector& covered_start, IntVector& covered_end, int& break_count,
+            IntTable& annual_break_year, const ReferenceSections& sections, const SectionSeries& relative_series,
+            RealTable& annual_break_size_1, RealTable& annual_break_size_2, IntTable& annual_break_section,
+            int detection_window, float contrast_scale, float penalty_ceiling, float penalty_drop,
+            float penalty_exponent);
+
+// The pre-homogenisation of the precipitation programs. reference_weights
+// comes in from tkulbp on the input stage's transformed values and goes out
+// for the corrected network. Pre-detection and correction work on the
+// transformed seasonal sums, one season or two; the corrections are factors on
+// the amounts. On return filled_precipitation, transformed_precipitation and
+// transformed_seasonal_precipitation hold the refilled series (the months that
+// were filled re-estimated from the corrected neighbours), the section tables
+// the second-pass sections with their members, and leave_one_out_series the
+// network corrected without each station (element 14 only with two seasons).
+void prehop1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
+             const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
+             int& network_end, StationYearTable& filled_precipitation, StationYearTable& transformed_precipitation,
+             StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+             const MonthFlags& month_flags, RealTable& reference_weights, ReferenceSections& sections,
+             const Tuning& tuning, const Seasons& seasons, const RealVector& significance_table,
+             std::string_view network_name, const StationNames& station_names, int year_offset,
+             const int* output_items);
+
 // --------------------------------------------- detection and season split
 //
 // With two seasons every season is corrected on its own working list (a
