@@ -141,7 +141,9 @@ void check_daily_adjustment(const netgen::NetworkPlan& plan, bool monthly_input,
           high = std::max(high, v_days[d] - raw_days[d]);
         }
         EXPECT_LE(high - low, 0.1001f);
-        if (!monthly_input) EXPECT_NEAR(sum / n, monthly[m - 1], 0.1001f);
+        if (!monthly_input) {
+          EXPECT_NEAR(sum / n, monthly[m - 1], 0.1001f);
+        }
         ++months_checked;
       }
     }
@@ -158,7 +160,9 @@ void check_daily_adjustment(const netgen::NetworkPlan& plan, bool monthly_input,
   const auto raw_days = input_days(lines_of(read_file(station_file_name("etest", 1, "d")))[line]);
   const auto v_days = result_days(lines_of(read_file(station_file_name("etest", 1, "v")))[line], days_in(year, m));
   for (std::size_t d = 0; d < raw_days.size(); ++d)
-    if (raw_days[d] > -99.0f) EXPECT_NEAR(v_days[d], raw_days[d], 0.1001f) << d + 1;
+    if (raw_days[d] > -99.0f) {
+      EXPECT_NEAR(v_days[d], raw_days[d], 0.1001f) << d + 1;
+    }
 }
 
 TEST(DailytminEndToEnd, EveryFileInBothInputModes) {
