@@ -101,13 +101,14 @@ void BM_LeaveOneOutAnovas(benchmark::State& state) {
   Network net;
   AnnualLists level(static_cast<int>(state.range(0)));
   AnnualLists amplitude(static_cast<int>(state.range(0)));
-  Array<float, 4> loo(dim(kStations), dim(kStations), dim(kYears), dim(14));
+  LeaveOneOutSlice slice(dim(kStations), dim(kYears), dim(14));
   for (auto _ : state)
     for (int j = 1; j <= kStations; ++j) {
       anova1c(kStations, kYears, j, 1, kYears, net.period_start, net.homog_start, net.homog_end, level.count,
-              level.year, net.series, loo);
+              level.year, net.series, slice);
       anova2c(kStations, kYears, j, 1, kYears, net.period_start, net.homog_start, net.homog_end,
-              amplitude.count, amplitude.year, net.series, loo, net.seasonal.seasonal_profile);
+              amplitude.count, amplitude.year, net.series, slice, net.seasonal.seasonal_profile);
+      benchmark::DoNotOptimize(slice.data());
     }
   state.counters["unknowns"] = kYears + (kStations - 1) * (state.range(0) + 1);
   state.counters["peak_rss_MiB"] = peak_rss_mib();

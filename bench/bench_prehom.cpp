@@ -100,7 +100,8 @@ void BM_prehom1(benchmark::State& state) {
   StationYearTable final_filled_series;
   MonthFlags month_flags;
   StationYearTable anova_input_series(dim(kStations), dim(kYears), dim(kElements));
-  Array<float, 4> leave_one_out_series(dim(kStations), dim(kStations), dim(kYears), dim(kElements));
+  float slice_sum = 0.0f;  // each slice handed over is read
+  auto use_slice = [&](int j, const LeaveOneOutSlice& slice) { slice_sum += slice(j == 1 ? 2 : 1, kYears, 13); };
   ShortBreakList short_breaks(kStations);
   RealTable neighbour_corr(dim(kStations), dim(kStations)), reference_weights(dim(kStations), dim(kStations));
   IntTable neighbour_index(dim(kStations), dim(kStations));
@@ -116,16 +117,16 @@ void BM_prehom1(benchmark::State& state) {
     if (level_only)
       prehom1u(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
                network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
-               anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
+               anova_input_series, use_slice, month_flags, short_breaks, neighbour_corr, neighbour_index,
                reference_weights, sections, net.tuning, net.significance_table, net.network_name, net.station_names,
                net.year_offset, 1, output_items);
     else
       prehom1(kStations, kYears, station_quality, net.period_start, net.period_end, homog_start, homog_end,
               network_start, network_end, net.monthly_series, net.first_filled_series, final_filled_series,
-              anova_input_series, leave_one_out_series, month_flags, short_breaks, neighbour_corr, neighbour_index,
+              anova_input_series, use_slice, month_flags, short_breaks, neighbour_corr, neighbour_index,
               reference_weights, sections, &net.seasonal, net.tuning, net.significance_table, net.network_name,
               net.station_names, net.year_offset, 1, output_items);
-    benchmark::DoNotOptimize(leave_one_out_series.data());
+    benchmark::DoNotOptimize(slice_sum);
   }
   state.counters["network_years"] = network_end - network_start + 1;
   state.counters["peak_before_mib"] = net.setup_peak_mib;

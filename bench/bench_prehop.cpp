@@ -67,7 +67,8 @@ void BM_prehop1(benchmark::State& state) {
   IntVector station_quality(dim(S)), homog_start(dim(S)), homog_end(dim(S));
   StationYearTable filled_precipitation, transformed_precipitation, transformed_seasonal_precipitation;
   RealTable reference_weights;
-  Array<float, 4> leave_one_out_series(dim(S), dim(S), dim(Y), dim(kElements));
+  float slice_sum = 0.0f;  // each slice handed over is read
+  auto use_slice = [&](int j, const LeaveOneOutSlice& slice) { slice_sum += slice(j == 1 ? 2 : 1, Y, 13); };
   ReferenceSections sections(S);
   const int output_items[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
   int network_start = 0, network_end = 0;
@@ -81,9 +82,9 @@ void BM_prehop1(benchmark::State& state) {
     state.ResumeTiming();
     prehop1(S, Y, station_quality, net.period_start, net.period_end, homog_start, homog_end, network_start,
             network_end, filled_precipitation, transformed_precipitation, transformed_seasonal_precipitation,
-            leave_one_out_series, net.month_flags, reference_weights, sections, net.tuning, net.seasons,
+            use_slice, net.month_flags, reference_weights, sections, net.tuning, net.seasons,
             net.significance_table, "bench", net.station_names, bench::kStartYear - 1, output_items);
-    benchmark::DoNotOptimize(leave_one_out_series.data());
+    benchmark::DoNotOptimize(slice_sum);
   }
   int homogenised = 0;
   for (int s = 1; s <= S; ++s) homogenised += homog_end(s) != 0;

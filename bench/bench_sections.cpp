@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core.h"
 
@@ -21,7 +22,7 @@ struct GeneratedNetwork {
   IntVector homog_end{dim(kStations)};
   RealTable weights{dim(kStations), dim(kStations)};
   StationYearTable series{dim(kStations), dim(kYears), dim(kElements)};
-  Array<float, 4> leave_one_out{dim(kStations), dim(kStations), dim(kYears), dim(kElements)};
+  std::vector<LeaveOneOutSlice> leave_one_out;  // slice s at s - 1
   StationNames names{dim(kStations)};
   SeasonalTables seasonal = build_seasonal_tables();
 
@@ -47,11 +48,13 @@ struct GeneratedNetwork {
         for (int e = 1; e <= kElements; ++e)
           series(s, y, e) = 0.1f * static_cast<float>((s * 31 + y * 17 + e * 7) % 23) - 1.1f;
     // Member j corrected without candidate s: its series with a small shift per s.
-    for (int j = 1; j <= kStations; ++j)
-      for (int s = 1; s <= kStations; ++s)
+    for (int s = 1; s <= kStations; ++s) {
+      leave_one_out.emplace_back(dim(kStations), dim(kYears), dim(kElements));
+      for (int j = 1; j <= kStations; ++j)
         for (int y = 1; y <= kYears; ++y)
           for (int e = 1; e <= kElements; ++e)
-            leave_one_out(j, s, y, e) = series(j, y, e) + 0.001f * static_cast<float>(s);
+            leave_one_out.back()(j, y, e) = series(j, y, e) + 0.001f * static_cast<float>(s);
+    }
   }
 };
 
@@ -92,8 +95,9 @@ void second_pass(Stage& stage) {
 
 void final_pass(Stage& stage) {
   GeneratedNetwork& net = network();
-  relati3(kStations, net.homog_end, net.series, net.leave_one_out, net.weights, stage.sections,
-          stage.final_relative_series);
+  for (int s = 1; s <= kStations; ++s)
+    relati3(kStations, s, net.homog_end, net.series, net.leave_one_out[s - 1], net.weights, stage.sections,
+            stage.final_relative_series);
 }
 
 // Runs `pass` after `prepare`, every time on the grades that `prepare` left.

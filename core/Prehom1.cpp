@@ -11,7 +11,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
              const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
              int& network_end, const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
              StationYearTable& final_filled_series, StationYearTable& anova_input_series,
-             Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
+             const LeaveOneOutSink& leave_one_out, MonthFlags& month_flags, ShortBreakList& short_breaks,
              RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
              ReferenceSections& sections, const SeasonalTables* seasonal, const Tuning& tuning,
              const RealVector& significance_table, std::string_view network_name,
@@ -114,15 +114,20 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   const int coverage_changed = second_predetection(S, annual.annual_break_count, coverage, predetect);
   if (coverage_changed == 1) check_and_reduce(coverage.covered_start_2, coverage.covered_end_2);
 
-  // The network corrected without each station in turn.
+  // The network corrected without each station in turn, one slice at a time
+  // in the same table, cleared for each station: a slice holds nothing from
+  // the one before it.
+  LeaveOneOutSlice slice(dim(S), dim(Y), dim(kElements));
   for (int j = 1; j <= S; ++j) {
+    if (j > 1) slice.fill(0.0f);
     anova1c(S, Y, j, network_start, network_end, period_start, homog_start, homog_end,
-            annual.reduced_break_count_1, annual.reduced_annual_break_year_1, prehom_filled_series,
-            leave_one_out_series, level_only ? 13 : kElements);
+            annual.reduced_break_count_1, annual.reduced_annual_break_year_1, prehom_filled_series, slice,
+            level_only ? 13 : kElements);
     if (!level_only)
       anova2c(S, Y, j, network_start, network_end, period_start, homog_start, homog_end,
-              annual.reduced_break_count_2, annual.reduced_annual_break_year_2, prehom_filled_series,
-              leave_one_out_series, seasonal->seasonal_profile);
+              annual.reduced_break_count_2, annual.reduced_annual_break_year_2, prehom_filled_series, slice,
+              seasonal->seasonal_profile);
+    leave_one_out(j, slice);
   }
   middle_gap_warning(middle_gap_flag, coverage_changed, S, coverage, station_names, year_offset);
 }

@@ -12,12 +12,12 @@ namespace homog {
 void anova1c(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
-             Array<float, 4>& leave_one_out_series, int copy_element_count) {
+             LeaveOneOutSlice& leave_one_out_slice, int copy_element_count) {
   const int j = omitted;
   for (int g = 1; g <= station_count; ++g) {
     if (g == j) continue;
     for (int y = period_start(g); y <= year_count; ++y)
-      for (int e = 1; e <= copy_element_count; ++e) leave_one_out_series(g, j, y, e) = series(g, y, e);
+      for (int e = 1; e <= copy_element_count; ++e) leave_one_out_slice(g, y, e) = series(g, y, e);
   }
 
   const AnnualFit fit = fit_annual(station_count, network_start, network_end, homog_start, homog_end,
@@ -27,7 +27,7 @@ void anova1c(int station_count, int year_count, int omitted, int network_start, 
     const int g = seg.station;
     for (int y = seg.first_year; y <= seg.last_year; ++y) {
       correction(g, y) = -seg.level;
-      for (int e = 1; e <= 13; ++e) leave_one_out_series(g, j, y, e) = series(g, y, e) - seg.level;
+      for (int e = 1; e <= 13; ++e) leave_one_out_slice(g, y, e) = series(g, y, e) - seg.level;
     }
   }
 
@@ -35,7 +35,7 @@ void anova1c(int station_count, int year_count, int omitted, int network_start, 
     float v = 0.0f;
     if (g == j || !annual_extension(correction, g, period_start(g), homog_start(g), homog_end(g), v)) continue;
     for (int y = period_start(g); y <= homog_start(g) - 1; ++y)
-      for (int e = 1; e <= 13; ++e) leave_one_out_series(g, j, y, e) = series(g, y, e) + v;
+      for (int e = 1; e <= 13; ++e) leave_one_out_slice(g, y, e) = series(g, y, e) + v;
   }
 }
 

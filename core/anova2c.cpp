@@ -11,7 +11,7 @@ namespace homog {
 void anova2c(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
-             Array<float, 4>& leave_one_out_series, const RealVector& seasonal_profile) {
+             LeaveOneOutSlice& leave_one_out_slice, const RealVector& seasonal_profile) {
   const int j = omitted;
   const AnnualFit fit = fit_annual(station_count, network_start, network_end, homog_start, homog_end,
                                    reduced_count, reduced_year, series, 14, j);
@@ -20,9 +20,9 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
     const int g = seg.station;
     for (int y = seg.first_year; y <= seg.last_year; ++y) {
       correction(g, y) = -seg.level;
-      leave_one_out_series(g, j, y, 14) = series(g, y, 14) - seg.level;
+      leave_one_out_slice(g, y, 14) = series(g, y, 14) - seg.level;
       for (int m = 1; m <= 12; ++m)
-        leave_one_out_series(g, j, y, m) = leave_one_out_series(g, j, y, m) - seasonal_profile(m) * seg.level;
+        leave_one_out_slice(g, y, m) = leave_one_out_slice(g, y, m) - seasonal_profile(m) * seg.level;
     }
   }
 
@@ -31,7 +31,7 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
     if (g == j || !annual_extension(correction, g, period_start(g), homog_start(g), homog_end(g), v)) continue;
     for (int y = period_start(g); y <= homog_start(g) - 1; ++y)
       for (int m = 1; m <= 12; ++m)
-        leave_one_out_series(g, j, y, m) = leave_one_out_series(g, j, y, m) + seasonal_profile(m) * v;
+        leave_one_out_slice(g, y, m) = leave_one_out_slice(g, y, m) + seasonal_profile(m) * v;
   }
 }
 

@@ -28,6 +28,14 @@
 
 namespace homog {
 
+// One slice of the leave-one-out series: for an omitted station, the network
+// corrected without it, station by station (station, year, element). The
+// slices are made one at a time and each is handed on as it is made, so the
+// whole series (a slice per station) never has to exist at once.
+using LeaveOneOutSlice = StationYearTable;
+// Receives slice `omitted`; the slice lives only during the call.
+using LeaveOneOutSink = std::function<void(int omitted, const LeaveOneOutSlice& slice)>;
+
 // ------------------------------------------------ statistics and sorting
 
 // Mean and sample standard deviation (variance floored at 1e-6; 0 for n = 1).
@@ -179,11 +187,13 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
               ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
               const SectionSearch& search, const StationNames& station_names, const SeasonalTables* seasonal,
               int element_count = 12, bool annual_mean = false);
-// Relative series of every homogenised station against the network corrected
-// without it: elements first_element .. first_element + element_count - 1, the
-// candidate's values from columns 1..element_count of series.
-void relati3(int station_count, const IntVector& homog_end, const StationYearTable& series,
-             const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
+// Relative series of candidate s, when it is homogenised, against the network
+// corrected without it: elements first_element .. first_element +
+// element_count - 1, the candidate's values from columns 1..element_count of
+// series, the members' from the same elements of their rows in slice s of the
+// leave-one-out series.
+void relati3(int station_count, int s, const IntVector& homog_end, const StationYearTable& series,
+             const LeaveOneOutSlice& leave_one_out_slice, const RealTable& reference_weights,
              const ReferenceSections& sections, SectionSeries& relative_series, int element_count = 14,
              int first_element = 1);
 // Section noise of elements element_1 and element_2 (section_sd_2 may be null).
@@ -328,19 +338,21 @@ void intpt3(int station_count, int year_count, const IntVector& period_start, co
 
 // ----------------------------------------------------- leave-one-out ANOVA
 
-// Slice `omitted` of leave_one_out_series: the network corrected without it.
-// copy_element_count 14 copies every element; 13 (the level-only form) leaves
-// element 14 untouched. Elements 1..13 receive the level correction.
+// Slice `omitted` of the leave-one-out series: the network corrected without
+// it. Row `omitted` and the years before each station's period are not
+// written. copy_element_count 14 copies every element; 13 (the level-only
+// form) leaves element 14 untouched. Elements 1..13 receive the level
+// correction.
 void anova1c(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
-             Array<float, 4>& leave_one_out_series, int copy_element_count = 14);
+             LeaveOneOutSlice& leave_one_out_slice, int copy_element_count = 14);
 // Adds the seasonal-amplitude correction of the network without `omitted` to
 // the slice anova1c wrote for it.
 void anova2c(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
-             Array<float, 4>& leave_one_out_series, const RealVector& seasonal_profile);
+             LeaveOneOutSlice& leave_one_out_slice, const RealVector& seasonal_profile);
 
 // ----------------------------------------- pre-homogenisation driver
 
@@ -348,12 +360,14 @@ void anova2c(int station_count, int year_count, int omitted, int network_start, 
 // final_filled_series holds prehom_filled_series. Without seasonal tables the
 // level-only form of the minimum temperature: elements 1..13, one series
 // pre-detected (element 13), one reduced list and the annual level correction
-// alone; element 14 of every table is left as it was.
+// alone; element 14 of every table is left as it was. Its last step makes the
+// leave-one-out slices, station by station, each handed to leave_one_out as
+// it is made; by then every output but the middle-gap warning is final.
 void prehom1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
              const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
              int& network_end, const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
              StationYearTable& final_filled_series, StationYearTable& anova_input_series,
-             Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
+             const LeaveOneOutSink& leave_one_out, MonthFlags& month_flags, ShortBreakList& short_breaks,
              RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
              ReferenceSections& sections, const SeasonalTables* seasonal, const Tuning& tuning,
              const RealVector& significance_table, std::string_view network_name,

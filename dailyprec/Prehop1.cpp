@@ -12,7 +12,7 @@ namespace homog {
 void prehop1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
              const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
              int& network_end, StationYearTable& filled_precipitation, StationYearTable& transformed_precipitation,
-             StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+             StationYearTable& transformed_seasonal_precipitation, const LeaveOneOutSink& leave_one_out,
              const MonthFlags& month_flags, RealTable& reference_weights, ReferenceSections& sections,
              const Tuning& tuning, const Seasons& seasons, const RealVector& significance_table,
              std::string_view network_name, const StationNames& station_names, int year_offset,
@@ -124,7 +124,7 @@ void prehop1(int station_count, int year_count, IntVector& station_quality, cons
   leave_one_out_seasons(S, network_start, network_end, period_start, period_end, homog_start, homog_end,
                         annual.reduced_break_count_1, annual.reduced_annual_break_year_1,
                         annual.reduced_break_count_2, annual.reduced_annual_break_year_2, transformed_precipitation,
-                        transformed_seasonal_precipitation, leave_one_out_series, seasons);
+                        transformed_seasonal_precipitation, leave_one_out, seasons);
   middle_gap_warning(middle_gap_flag, coverage_changed, S, coverage, station_names, year_offset);
 }
 

@@ -149,10 +149,11 @@ void relapi2a(int station_count, int year_count, IntVector& station_quality, con
               const StationYearTable& candidate_table, const StationYearTable& reference_table,
               ReferenceSections& sections, SectionSeries& relative_series, const RealTable& reference_weights,
               const SectionSearch& search, int season_count, const StationNames& station_names);
-// relati3 twice: the months (elements 1..12) from transformed_precipitation,
-// the seasonal sums (13, and 14 with two seasons) from the seasonal table.
-void relapi3(int station_count, const IntVector& homog_end, const StationYearTable& transformed_precipitation,
-             const StationYearTable& transformed_seasonal_precipitation, const Array<float, 4>& leave_one_out_series,
+// relati3 of candidate s twice: the months (elements 1..12) from
+// transformed_precipitation, the seasonal sums (13, and 14 with two seasons)
+// from the seasonal table.
+void relapi3(int station_count, int s, const IntVector& homog_end, const StationYearTable& transformed_precipitation,
+             const StationYearTable& transformed_seasonal_precipitation, const LeaveOneOutSlice& leave_one_out_slice,
              const RealTable& reference_weights, const ReferenceSections& sections, SectionSeries& relative_series,
              int season_count);
 // relszor on the two-element relative series: section_sd_1 of element 1 and,
@@ -188,7 +189,7 @@ void corrigp(int station_count, int year_count, const IntVector& period_start, c
              const StationYearTable& filled_precipitation, StationYearTable& season_corrected_precipitation,
              StationYearTable& transformed_season_corrected_precipitation, const RealTable& season_correction_1,
              const RealTable& season_correction_2, const IntVector& season_of_month);
-// Slice `omitted` of leave_one_out_series for one season (anova1pc: 1, with
+// Slice `omitted` of the leave-one-out series for one season (anova1pc: 1, with
 // the first reduced lists; anova2pc: 2, with the second): the season's months
 // and its sum (element 12 + season) of every other station corrected in the
 // network without it. Season 1 first copies the twelve months and element 13
@@ -198,26 +199,27 @@ void anova1pc(int station_count, int omitted, int network_start, int network_end
               const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year,
               const StationYearTable& transformed_precipitation,
-              const StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+              const StationYearTable& transformed_seasonal_precipitation, LeaveOneOutSlice& leave_one_out_slice,
               const IntVector& season_of_month, int season = 1);
 void anova2pc(int station_count, int omitted, int network_start, int network_end, const IntVector& period_start,
               const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
               const IntVector& reduced_count, IntTable& reduced_year,
               const StationYearTable& transformed_precipitation,
-              const StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+              const StationYearTable& transformed_seasonal_precipitation, LeaveOneOutSlice& leave_one_out_slice,
               const IntVector& season_of_month);
 
 // Slices 1..station_count, each as anova1pc and, with two seasons, anova2pc
-// leave it. The fit without a station that is not fitted (reduced count -1)
-// is the fit of the whole network: it is made once per season. Each slice is
-// written once, from the corrections of both seasons.
+// leave it in a cleared slice, handed to leave_one_out as it is made. The fit
+// without a station that is not fitted (reduced count -1) is the fit of the
+// whole network: it is made once per season. Each slice is written once,
+// from the corrections of both seasons.
 void leave_one_out_seasons(int station_count, int network_start, int network_end, const IntVector& period_start,
                            const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
                            const IntVector& reduced_count_1, IntTable& reduced_year_1,
                            const IntVector& reduced_count_2, IntTable& reduced_year_2,
                            const StationYearTable& transformed_precipitation,
                            const StationYearTable& transformed_seasonal_precipitation,
-                           Array<float, 4>& leave_one_out_series, const Seasons& seasons);
+                           const LeaveOneOutSink& leave_one_out, const Seasons& seasons);
 
 // -------------------------------------------------- pre-homogenisation
 
@@ -242,12 +244,14 @@ void predep(int year_count, int station, IntVector& covered_start, IntVector& co
 // the amounts. On return filled_precipitation, transformed_precipitation and
 // transformed_seasonal_precipitation hold the refilled series (the months that
 // were filled re-estimated from the corrected neighbours), the section tables
-// the second-pass sections with their members, and leave_one_out_series the
-// network corrected without each station (element 14 only with two seasons).
+// the second-pass sections with their members. Its last step hands
+// leave_one_out the network corrected without each station, a slice at a time
+// (element 14 only with two seasons); by then every output but the
+// middle-gap warning is final.
 void prehop1(int station_count, int year_count, IntVector& station_quality, const IntVector& period_start,
              const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
              int& network_end, StationYearTable& filled_precipitation, StationYearTable& transformed_precipitation,
-             StationYearTable& transformed_seasonal_precipitation, Array<float, 4>& leave_one_out_series,
+             StationYearTable& transformed_seasonal_precipitation, const LeaveOneOutSink& leave_one_out,
              const MonthFlags& month_flags, RealTable& reference_weights, ReferenceSections& sections,
              const Tuning& tuning, const Seasons& seasons, const RealVector& significance_table,
              std::string_view network_name, const StationNames& station_names, int year_offset,

@@ -10,7 +10,7 @@ void leave_one_out_seasons(int station_count, int network_start, int network_end
                            const IntVector& reduced_count_2, IntTable& reduced_year_2,
                            const StationYearTable& transformed_precipitation,
                            const StationYearTable& transformed_seasonal_precipitation,
-                           Array<float, 4>& leave_one_out_series, const Seasons& seasons) {
+                           const LeaveOneOutSink& leave_one_out, const Seasons& seasons) {
   const int S = station_count;
   const int Y = transformed_seasonal_precipitation.hi(1);
   const int season_count = seasons.season_count;
@@ -20,6 +20,7 @@ void leave_one_out_seasons(int station_count, int network_start, int network_end
   SeasonCorrection* whole[3] = {nullptr, &whole_1, &whole_2};
   SeasonCorrection* without[3] = {nullptr, &without_1, &without_2};
   bool whole_made[3] = {false, false, false};
+  LeaveOneOutSlice slice(dim(S), dim(Y), dim(kElements));
 
   for (int j = 1; j <= S; ++j) {
     const SeasonCorrection* used[3] = {nullptr, nullptr, nullptr};
@@ -36,8 +37,10 @@ void leave_one_out_seasons(int station_count, int network_start, int network_end
       if (!fitted) whole_made[k] = true;
       used[k] = &c;
     }
+    if (j > 1) slice.fill(0.0f);
     write_season_slice(S, j, period_start, period_end, transformed_precipitation, transformed_seasonal_precipitation,
-                       seasons.season_of_month, used[1], used[2], leave_one_out_series);
+                       seasons.season_of_month, used[1], used[2], slice);
+    leave_one_out(j, slice);
   }
 }
 

@@ -41,7 +41,7 @@ void write_season_slice(int station_count, int omitted, const IntVector& period_
                         const StationYearTable& transformed_precipitation,
                         const StationYearTable& transformed_seasonal_precipitation,
                         const IntVector& season_of_month, const SeasonCorrection* season_1,
-                        const SeasonCorrection* season_2, Array<float, 4>& leave_one_out_series) {
+                        const SeasonCorrection* season_2, LeaveOneOutSlice& leave_one_out_slice) {
   const SeasonCorrection* by_season[3] = {nullptr, season_1, season_2};
   // A month is written with its own season, and a season-2 month also with
   // season 1 (as it is, when season 2 is not given).
@@ -64,7 +64,7 @@ void write_season_slice(int station_count, int omitted, const IntVector& period_
         corrected[k] = sc != nullptr && y >= sc->first(g) && y <= sc->last(g);
         if (corrected[k]) c[k] = sc->correction(g, y);
       }
-      float* row = &leave_one_out_series(g, j, y, 1);
+      float* row = &leave_one_out_slice(g, y, 1);
       const float* months = &transformed_precipitation(g, y, 1);
       for (int m = 0; m < 12; ++m) {
         if (!month_written[m]) continue;

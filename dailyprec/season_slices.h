@@ -7,6 +7,7 @@
 #pragma once
 
 #include "array.h"
+#include "core.h"
 #include "seasons.h"
 
 namespace homog {
@@ -39,6 +40,6 @@ void write_season_slice(int station_count, int omitted, const IntVector& period_
                         const StationYearTable& transformed_precipitation,
                         const StationYearTable& transformed_seasonal_precipitation,
                         const IntVector& season_of_month, const SeasonCorrection* season_1,
-                        const SeasonCorrection* season_2, Array<float, 4>& leave_one_out_series);
+                        const SeasonCorrection* season_2, LeaveOneOutSlice& leave_one_out_slice);
 
 }  // namespace homog

@@ -148,9 +148,9 @@ struct NetworkCorrection {
 };
 
 // The first stage of a temperature pipeline, from the input stage's series to
-// the first merged working lists: prehom1 on a leave-one-out table sized to
-// the network, relati3 against it (the table, the largest of a run, is freed
-// after it), anova_mode 2, homogfo and the first merge, with its start
+// the first merged working lists: prehom1, relati3 of each candidate against
+// its leave-one-out slice as soon as the slice is made (one slice lives at a
+// time), anova_mode 2, homogfo and the first merge, with its start
 // entries. Without seasonal tables the level-only forms of the minimum
 // temperature: prehom1u, relati3u (elements 1..13) and homogfu.
 // final_filled_series becomes prehom_filled_series; `correction` receives the

@@ -1,5 +1,5 @@
 // The first stage of the temperature pipelines: the pre-homogenisation with
-// its leave-one-out table, the main detection and the first merge.
+// its leave-one-out slices, the main detection and the first merge.
 #include "core.h"
 #include "dailytemp.h"
 
@@ -22,22 +22,20 @@ void detection_stage(int station_count, int year_count, std::string_view network
 
   homog_start.reset(dim(S));
   homog_end.reset(dim(S));
-  {
-    // The largest table of the run lives only until the relative series
-    // against it are made.
-    Array<float, 4> leave_one_out_series(dim(S), dim(S), dim(Y), dim(kElements));
-    prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, net.network_start,
-            net.network_end, monthly_series, first_filled_series, final_filled_series, anova_input_series,
-            leave_one_out_series, month_flags, net.short_breaks, net.neighbour_corr, net.neighbour_index,
-            net.reference_weights, net.sections, seasonal, tuning, significance_table, network_name,
-            station_names, year_offset, outlier_filtering, output_items);
-
-    // Main detection on the relative series against the network corrected
-    // without each station.
-    for (int s = 1; s <= S; ++s) net.relative_series.reserve(s, net.sections.section_count(s));
-    relati3(S, homog_end, prehom_filled_series, leave_one_out_series, net.reference_weights, net.sections,
-            net.relative_series, seasonal ? kElements : 13);
-  }
+  // Main detection on the relative series against the network corrected
+  // without each station: candidate s's series are formed from slice s as
+  // soon as the pre-homogenisation has made it.
+  const int element_count = seasonal ? kElements : 13;
+  auto relative_to_slice = [&](int s, const LeaveOneOutSlice& slice) {
+    net.relative_series.reserve(s, net.sections.section_count(s));
+    relati3(S, s, homog_end, prehom_filled_series, slice, net.reference_weights, net.sections, net.relative_series,
+            element_count);
+  };
+  prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, net.network_start,
+          net.network_end, monthly_series, first_filled_series, final_filled_series, anova_input_series,
+          relative_to_slice, month_flags, net.short_breaks, net.neighbour_corr, net.neighbour_index,
+          net.reference_weights, net.sections, seasonal, tuning, significance_table, network_name, station_names,
+          year_offset, outlier_filtering, output_items);
   correction.anova_mode = kAnovaFirstPass;
   breaks.reset(S);
   if (seasonal)

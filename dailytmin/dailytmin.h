@@ -76,7 +76,7 @@ void intpt2u(int station_count, int year_count, const IntVector& period_start, c
 void anovauc(int station_count, int year_count, int omitted, int network_start, int network_end,
              const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
              const IntVector& reduced_count, IntTable& reduced_year, const StationYearTable& series,
-             Array<float, 4>& leave_one_out_series);
+             LeaveOneOutSlice& leave_one_out_slice);
 // prehom1 in its level-only form: relati1u, predetu, ieaiezu, relszoru, one
 // reduction, anova1ev, corrigu, outlplu, intpt2u and anovauc. On return
 // final_filled_series holds prehom_filled_series.
@@ -84,7 +84,7 @@ void prehom1u(int station_count, int year_count, IntVector& station_quality, con
               const IntVector& period_end, IntVector& homog_start, IntVector& homog_end, int& network_start,
               int& network_end, const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
               StationYearTable& final_filled_series, StationYearTable& anova_input_series,
-              Array<float, 4>& leave_one_out_series, MonthFlags& month_flags, ShortBreakList& short_breaks,
+              const LeaveOneOutSink& leave_one_out, MonthFlags& month_flags, ShortBreakList& short_breaks,
               RealTable& neighbour_corr, IntTable& neighbour_index, RealTable& reference_weights,
               ReferenceSections& sections, const Tuning& tuning, const RealVector& significance_table,
               std::string_view network_name, const StationNames& station_names, int year_offset,
@@ -92,9 +92,9 @@ void prehom1u(int station_count, int year_count, IntVector& station_quality, con
 
 // ------------------------------------------------- detection and correction
 
-// relati3 forming elements 1..13.
-void relati3u(int station_count, const IntVector& homog_end, const StationYearTable& series,
-              const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
+// relati3 of candidate s forming elements 1..13.
+void relati3u(int station_count, int s, const IntVector& homog_end, const StationYearTable& series,
+              const LeaveOneOutSlice& leave_one_out_slice, const RealTable& reference_weights,
               const ReferenceSections& sections, SectionSeries& relative_series);
 
 // The monthly level ANOVA with its break test, at once the first correction
@@ -136,7 +136,7 @@ void intpt3u(int station_count, int year_count, const IntVector& period_start, c
 using StepBeforeLoop = std::function<void(const IntTable& neighbour_index, const RealTable& neighbour_corr)>;
 
 // From the input stage's series to the end of the final correction loop:
-// prehom1u, relati3u (the leave-one-out table is freed after it) and homogfu,
+// prehom1u, relati3u on each leave-one-out slice as it is made, and homogfu,
 // the first merge, the first anovau pass (anova_mode 2), secondeu, the second
 // merge, the caller's step when given, and the final loop of anovau with
 // kivesz. first_filled_series becomes homogenised_series, final_filled_series

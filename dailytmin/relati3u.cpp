@@ -4,10 +4,11 @@
 
 namespace homog {
 
-void relati3u(int station_count, const IntVector& homog_end, const StationYearTable& series,
-              const Array<float, 4>& leave_one_out_series, const RealTable& reference_weights,
+void relati3u(int station_count, int s, const IntVector& homog_end, const StationYearTable& series,
+              const LeaveOneOutSlice& leave_one_out_slice, const RealTable& reference_weights,
               const ReferenceSections& sections, SectionSeries& relative_series) {
-  relati3(station_count, homog_end, series, leave_one_out_series, reference_weights, sections, relative_series, 13);
+  relati3(station_count, s, homog_end, series, leave_one_out_slice, reference_weights, sections, relative_series,
+          13);
 }
 
 }  // namespace homog

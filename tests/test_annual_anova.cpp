@@ -11,6 +11,7 @@
 #include "annual_model.h"
 #include "anova_support.h"
 #include "core.h"
+#include "leave_one_out_slices.h"
 
 namespace homog {
 namespace {
@@ -349,12 +350,15 @@ Slice slice_of(const Array<float, 4>& loo, int j, int stations, int years) {
   return out;
 }
 
+// Slice j of the whole table, made in a slice that starts as the table's.
 void leave_one_out(AnnualNetwork& net, int j, Array<float, 4>& loo) {
-  anova1c(net.station_count, net.year_count, j, net.network_start, net.network_end, net.period_start,
-          net.homog_start, net.homog_end, net.reduced_count_1, net.reduced_year_1, net.series, loo);
-  anova2c(net.station_count, net.year_count, j, net.network_start, net.network_end, net.period_start,
-          net.homog_start, net.homog_end, net.reduced_count_2, net.reduced_year_2, net.series, loo,
-          net.seasonal.seasonal_profile);
+  const int n = net.station_count, years = net.year_count;
+  LeaveOneOutSlice slice = test::slice_of(loo, j);
+  anova1c(n, years, j, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+          net.reduced_count_1, net.reduced_year_1, net.series, slice);
+  anova2c(n, years, j, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
+          net.reduced_count_2, net.reduced_year_2, net.series, slice, net.seasonal.seasonal_profile);
+  test::put_slice(loo, j, slice);
 }
 
 TEST(LeaveOneOut, OmittingAStationOutsideTheModelGivesTheFullNetworkCorrection) {

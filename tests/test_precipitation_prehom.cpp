@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dailyprec.h"
+#include "leave_one_out_slices.h"
 #include "netgen.h"
 #include "noise.h"
 #include "support.h"
@@ -258,8 +259,9 @@ TEST(SeasonalRelativeSeries, SecondPassNoiseAndFinalSeries) {
     // The months from the transformed table and elements 1..12 of the
     // slices; the seasonal sums from the seasonal table and elements 13, 14.
     SectionSeries final_rs = SeasonalNet::sentinel_series(kElements);
-    relapi3(SeasonalNet::S, net.homog_end, net.transformed, net.candidate, net.leave_one_out, net.weights,
-            net.sections, final_rs, season_count);
+    for (int s = 1; s <= SeasonalNet::S; ++s)
+      relapi3(SeasonalNet::S, s, net.homog_end, net.transformed, net.candidate, test::slice_of(net.leave_one_out, s),
+              net.weights, net.sections, final_rs, season_count);
     for (int s = 1; s <= SeasonalNet::S; ++s)
       net.expect_relative(final_rs, s, kElements, 12 + season_count, [](int e) { return e <= 12 ? e : e - 12; });
   }
@@ -434,12 +436,15 @@ struct LeaveOneOutNet {
     slices.fill(kSentinel);
   }
 
+  // Slice j of the whole table, made in a slice that starts as the table's.
   void run(int j) {
-    anova1pc(S, j, 1, Y, start, end, homog_start, homog_end, count_1, list_1, transformed, sums, slices,
+    LeaveOneOutSlice slice = test::slice_of(slices, j);
+    anova1pc(S, j, 1, Y, start, end, homog_start, homog_end, count_1, list_1, transformed, sums, slice,
              seasons.season_of_month);
     if (seasons.season_count == 2)
-      anova2pc(S, j, 1, Y, start, end, homog_start, homog_end, count_2, list_2, transformed, sums, slices,
+      anova2pc(S, j, 1, Y, start, end, homog_start, homog_end, count_2, list_2, transformed, sums, slice,
                seasons.season_of_month);
+    test::put_slice(slices, j, slice);
   }
 
   // The correction that season k of station g carries in year y: the shift
@@ -509,9 +514,10 @@ TEST(SeasonLeaveOneOut, OmittedStationDoesNotEnterItsSlice) {
   EXPECT_NEAR(net.slices(3, 2, 10, 14) - net.sums(3, 10, 2), 0.4f, 1e-5f);
 }
 
-// Every slice at once, each written once and with one fit of the whole
+// Every slice in turn, each written once and with one fit of the whole
 // network for the stations that are not homogenised (5 and 6 here), gives the
-// slices of anova1pc and anova2pc bit for bit.
+// slices of anova1pc and anova2pc bit for bit, a slice reused from the one
+// before holding nothing of it.
 TEST(SeasonLeaveOneOut, AllSlicesAtOnceAsOneByOne) {
   for (const int season_count : {1, 2}) {
     SCOPED_TRACE(season_count);
@@ -526,11 +532,20 @@ TEST(SeasonLeaveOneOut, AllSlicesAtOnceAsOneByOne) {
     for (int s = 1; s <= S; ++s)
       for (int y = 1; y <= Y; ++y)
         for (int k = 1; k <= 2; ++k) net.sums(s, y, k) += 0.05f * std::sin(static_cast<float>(13 * s + 7 * y + 3 * k));
+    // One by one, each slice made from zero, as the slices handed over are.
+    net.slices.fill(0.0f);
     for (int j = 1; j <= S; ++j) net.run(j);
     Array<float, 4> one_by_one = net.slices.clone();
     net.slices.fill(kSentinel);
+    int expected = 1;
     leave_one_out_seasons(S, 1, Y, net.start, net.end, net.homog_start, net.homog_end, net.count_1, net.list_1,
-                          net.count_2, net.list_2, net.transformed, net.sums, net.slices, net.seasons);
+                          net.count_2, net.list_2, net.transformed, net.sums,
+                          [&](int j, const LeaveOneOutSlice& slice) {
+                            EXPECT_EQ(j, expected++);
+                            test::put_slice(net.slices, j, slice);
+                          },
+                          net.seasons);
+    EXPECT_EQ(expected, S + 1);
     for (int g = 1; g <= S; ++g)
       for (int j = 1; j <= S; ++j)
         for (int y = 1; y <= Y; ++y)
@@ -602,10 +617,18 @@ struct PrecipitationNet {
     tkulbp(S, month_flags, period_start, period_end, transformed, reference_weights, difference_corr);
   }
 
+  // The slices, handed over one at a time in station order, assembled into
+  // the whole table.
   void run() {
+    int expected = 1;
+    auto keep_slice = [&](int j, const LeaveOneOutSlice& slice) {
+      EXPECT_EQ(j, expected++);
+      test::put_slice(leave_one_out, j, slice);
+    };
     prehop1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
-            filled, transformed, seasonal, leave_one_out, month_flags, reference_weights, sections, tuning, seasons,
+            filled, transformed, seasonal, keep_slice, month_flags, reference_weights, sections, tuning, seasons,
             significance_table, plan.network_name, names, plan.start_year - 1, output_items);
+    EXPECT_EQ(expected, S + 1) << "slices handed over";
   }
 
   // Season k's correction of station g in year y as slice j carries it.
@@ -678,14 +701,14 @@ TEST(Prehop1, PlantedStepsLeaveEverySliceThatOmitsAnotherStation) {
     }
 
     // Nothing is written before a station's period, nor element 14 with one
-    // season.
+    // season: each slice is made from zero.
     for (int g = 1; g <= PrecipitationNet::S; ++g)
       for (int j = 1; j <= PrecipitationNet::S; ++j)
         for (int y = 1; y <= PrecipitationNet::Y; ++y) {
           const bool written = g != j && y >= net.period_start(g);
           for (int e = 1; e <= kElements; ++e) {
             if (!written || (e == 14 && season_count == 1)) {
-              ASSERT_EQ(net.leave_one_out(g, j, y, e), kSentinel) << g << " " << j << " " << y << " " << e;
+              ASSERT_EQ(net.leave_one_out(g, j, y, e), 0.0f) << g << " " << j << " " << y << " " << e;
             }
           }
         }

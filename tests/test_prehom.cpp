@@ -17,6 +17,7 @@
 #include "core.h"
 #include "dailytemp.h"
 #include "dailytmin.h"
+#include "leave_one_out_slices.h"
 #include "netgen.h"
 #include "prehom.h"
 #include "run.h"
@@ -82,36 +83,54 @@ struct Prehom {
   }
 
   void run() {
+    // The slices, handed over one at a time in station order, assembled into
+    // the whole leave-one-out series; each arrives once, and holds nothing of
+    // the slice before it: the omitted station's row and the years before a
+    // station's period, which no slice writes, are 0.
+    leave_one_out_series.fill(kUnsent);
+    int expected = 1;
+    int unwritten_not_zero = 0;
+    auto keep_slice = [&](int j, const LeaveOneOutSlice& slice) {
+      EXPECT_EQ(j, expected++);
+      for (int g = 1; g <= S; ++g)
+        for (int y = 1; y <= Y; ++y)
+          for (int e = 1; e <= kElements; ++e)
+            if (g == j || y < period_start(g)) unwritten_not_zero += slice(g, y, e) != 0.0f;
+      test::put_slice(leave_one_out_series, j, slice);
+    };
     if (level_only) {
       // Element 14 of every table is left as it was: nothing is copied into
-      // it, nor read from it.
+      // it, nor read from it; in the slices it stays 0.
       each_element_14([](float& v, bool written) { v = written ? kOutputSentinel14 : kSentinel14; });
       prehom1u(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
-               monthly_series, first_filled_series, final_filled_series, anova_input_series, leave_one_out_series,
+               monthly_series, first_filled_series, final_filled_series, anova_input_series, keep_slice,
                month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, tuning,
                significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
       int changed = 0;
       each_element_14([&](float& v, bool written) { changed += v != (written ? kOutputSentinel14 : kSentinel14); });
+      for (int s = 1; s <= S; ++s)
+        for (int j = 1; j <= S; ++j)
+          for (int y = 1; y <= Y; ++y) changed += leave_one_out_series(s, j, y, 14) != 0.0f;
       EXPECT_EQ(changed, 0) << "element 14 written";
-      return;
+    } else {
+      prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
+              monthly_series, first_filled_series, final_filled_series, anova_input_series, keep_slice, month_flags,
+              short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, &seasonal, tuning,
+              significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
     }
-    prehom1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
-            monthly_series, first_filled_series, final_filled_series, anova_input_series, leave_one_out_series,
-            month_flags, short_breaks, neighbour_corr, neighbour_index, reference_weights, sections, &seasonal,
-            tuning, significance_table, network_name, station_names, year_offset, outlier_filtering, output_items);
+    EXPECT_EQ(expected, S + 1) << "slices handed over";
+    EXPECT_EQ(unwritten_not_zero, 0);
   }
   static constexpr float kSentinel14 = -6543.0f;
   static constexpr float kOutputSentinel14 = -6544.0f;
+  static constexpr float kUnsent = -6545.0f;
   // Calls f(value, written) on element 14 of every row of the station-year
-  // tables and slices; written for the tables that only receive values.
+  // tables; written for the tables that only receive values.
   template <class F>
   void each_element_14(F f) {
     for (StationYearTable* t : {&monthly_series, &first_filled_series, &final_filled_series, &anova_input_series})
       for (int s = 1; s <= S; ++s)
         for (int y = 1; y <= Y; ++y) f((*t)(s, y, 14), t == &anova_input_series);
-    for (int s = 1; s <= S; ++s)
-      for (int j = 1; j <= S; ++j)
-        for (int y = 1; y <= Y; ++y) f(leave_one_out_series(s, j, y, 14), true);
   }
   // On return final_filled_series holds prehom_filled_series.
   const StationYearTable& prehom_filled_series() const { return final_filled_series; }

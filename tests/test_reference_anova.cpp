@@ -20,6 +20,7 @@
 #include "core.h"
 #include "dailyprec.h"
 #include "dailytmin.h"
+#include "leave_one_out_slices.h"
 #include "monthly_model.h"
 #include "reference_anova.h"
 #include "support.h"
@@ -775,16 +776,18 @@ void compare_annual(std::uint32_t seed, int& extended, int& stopped, const Netwo
   EXPECT_EQ(differences(first, plain_first), "");
   EXPECT_EQ(differences(second, plain_second), "");
 
-  // Every leave-one-out slice, the level then the amplitude for each station.
-  Array<float, 4> loo(dim(S), dim(S), dim(Y), dim(14)), plain_loo(dim(S), dim(S), dim(Y), dim(14));
-  loo.fill(-7.0f);
+  // Every leave-one-out slice, the level then the amplitude for each station,
+  // against the same slice of the plain version's whole table.
+  LeaveOneOutSlice slice(dim(S), dim(Y), dim(14));
+  Array<float, 4> plain_loo(dim(S), dim(S), dim(Y), dim(14));
   plain_loo.fill(-7.0f);
   for (int j = 1; j <= S; ++j) {
+    slice.fill(-7.0f);
     const int end = test::run_until_end([&] {
       anova1c(S, Y, j, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
-              net.reduced_count_1, list_1, net.series, loo);
+              net.reduced_count_1, list_1, net.series, slice);
       anova2c(S, Y, j, net.network_start, net.network_end, net.period_start, net.homog_start, net.homog_end,
-              net.reduced_count_2, list_2, net.series, loo, net.profile);
+              net.reduced_count_2, list_2, net.series, slice, net.profile);
     });
     const int plain_end = test::run_until_end([&] {
       reference::anova1c(S, Y, j, net.network_start, net.network_end, net.period_start, net.homog_start,
@@ -794,8 +797,8 @@ void compare_annual(std::uint32_t seed, int& extended, int& stopped, const Netwo
     });
     ASSERT_EQ(end, plain_end) << "omitted station " << j;
     if (end != -1) ++stopped;
+    EXPECT_EQ(differences(slice, test::slice_of(plain_loo, j)), "") << "omitted station " << j;
   }
-  EXPECT_EQ(differences(loo, plain_loo), "");
   EXPECT_EQ(differences(list_1, plain_list_1), "");
   EXPECT_EQ(differences(list_2, plain_list_2), "");
 }

@@ -8,6 +8,7 @@
 
 #include "core.h"
 #include "found_sections.h"
+#include "leave_one_out_slices.h"
 #include "run.h"
 #include "support.h"
 
@@ -693,11 +694,17 @@ struct FinalPass {
       }
     mark_relative(rel, 1, 1, 99.0f);
   }
+
+  // relati3 of every candidate s against slice s of loo.
+  void relative_to_slices(const StationYearTable& table, int element_count = kElements, int first_element = 1) {
+    for (int s = 1; s <= n; ++s)
+      relati3(n, s, homog_end, table, test::slice_of(loo, s), w, sections, rel, element_count, first_element);
+  }
 };
 
 TEST(Relati3, MembersComeFromTheNetworkCorrectedWithoutTheCandidate) {
   FinalPass p;
-  relati3(p.n, p.homog_end, p.series, p.loo, p.w, p.sections, p.rel);
+  p.relative_to_slices(p.series);
   for (int y = 1; y <= p.years; ++y)
     for (int e = 1; e <= kElements; ++e)
       EXPECT_EQ(p.rel(1, 1, y, e), y >= 3 && y <= 6 ? static_cast<float>(y) : 99.0f) << y << " " << e;
@@ -707,7 +714,7 @@ TEST(Relati3, MembersComeFromTheNetworkCorrectedWithoutTheCandidate) {
 TEST(Relati3, ElementRanges) {
   {
     FinalPass p;  // the 13-element form
-    relati3(p.n, p.homog_end, p.series, p.loo, p.w, p.sections, p.rel, 13);
+    p.relative_to_slices(p.series, 13);
     EXPECT_EQ(p.rel(1, 1, 4, 13), 4.0f);
     EXPECT_EQ(p.rel(1, 1, 4, 14), 99.0f);
   }
@@ -720,7 +727,7 @@ TEST(Relati3, ElementRanges) {
       pair(1, y, 1) = 40.0f;  // members' mean of element 13: 33
       pair(1, y, 2) = 30.0f;  // of element 14: 34
     }
-    relati3(p.n, p.homog_end, pair, p.loo, p.w, p.sections, p.rel, 2, 13);
+    p.relative_to_slices(pair, 2, 13);
     EXPECT_EQ(p.rel(1, 1, 4, 12), 99.0f);
     EXPECT_EQ(p.rel(1, 1, 4, 13), 7.0f);
     EXPECT_EQ(p.rel(1, 1, 4, 14), -4.0f);
