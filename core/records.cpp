@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,9 +352,41 @@ bool to_float(const std::string& clean, float& value) {
   return true;
 }
 
+// A plain decimal of at most 7 digits: [sign] digits with at most one decimal
+// point, no exponent. Its digits as an integer and the power of ten of its
+// decimals are both exact floats, so their quotient, rounded once by the
+// division, is the correctly rounded value, as the converters give it.
+bool plain_decimal(std::string_view t, float& value) {
+  static constexpr float kPowerOfTen[] = {1.0f, 10.0f, 100.0f, 1.0e3f, 1.0e4f, 1.0e5f, 1.0e6f, 1.0e7f};
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::uint32_t digits_value = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (is_digit(c)) {
+      if (++digits > 7) return false;
+      digits_value = digits_value * 10 + static_cast<std::uint32_t>(c - '0');
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  const float v = static_cast<float>(digits_value) / kPowerOfTen[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool parse_real(std::string_view token, float& value) {
+  if (plain_decimal(token, value)) return true;
   std::string clean;
   bool has_point = false;
   if (!real_syntax(token, clean, has_point)) return false;

@@ -1,12 +1,41 @@
 // Missing days filled from the best-correlated neighbours.
+#include <vector>
+
 #include "input_fill.h"
 
 namespace homog {
 
+namespace {
+
+// The gaps of one station-year: each gap day's place in a year's row of the
+// daily table (month-major, as the table holds it) and the two running sums
+// of its estimate.
+struct YearGaps {
+  std::vector<int> place;
+  std::vector<float> a, w;
+  void clear() {
+    place.clear();
+    a.clear();
+    w.clear();
+  }
+  void add(int at) {
+    place.push_back(at);
+    a.push_back(0.0f);
+    w.push_back(0.0f);
+  }
+};
+
+}  // namespace
+
 // Nothing an estimate reads (the daily series as read, the levels) changes
-// here, so the order of the estimates is free: they run day by day with the
-// stations innermost, so that the neighbours' values of one day are read from
-// cache, and each (station, year) level is searched once.
+// here, so the order of the estimates is free. Every (station, year) level is
+// found once, beforehand; then each station-year's gap days are estimated
+// together: the neighbours are taken in ranking order, as for a single day,
+// and each adds its term to every gap day where its value is usable, so every
+// day's sums are formed in the same order as day by day, while a neighbour's
+// year is read from one run of memory. The years are filled independently,
+// on the solver's thread count, each copied first; within a year the stations
+// run in turn, so that the year's rows of the neighbours stay in cache.
 void fill_missing_days(int station_count, int year_count, const IntVector& period_start,
                        const IntVector& period_end, const IntTable& neighbour_index,
                        const RealTable& neighbour_corr, const DailyTable& daily_series,
@@ -14,28 +43,59 @@ void fill_missing_days(int station_count, int year_count, const IntVector& perio
                        const IntTable& days_in_month) {
   const int first_day = daily_series.lo(3);
   const int last_day = daily_series.hi(3);
-  for (int s = 1; s <= station_count; ++s)
-    for (int y = 1; y <= year_count; ++y)
-      for (int m = 1; m <= 12; ++m)
-        for (int d = first_day; d <= last_day; ++d) filled_daily_series(s, y, m, d) = daily_series(s, y, m, d);
-
+  // A year's row: the months from 1, each of month_stride days, alike in both tables.
+  HOMOG_CHECK(daily_series.lo(2) == 1 && daily_series.hi(2) >= 12);
+  HOMOG_CHECK(filled_daily_series.lo(2) == 1 && filled_daily_series.lo(3) == first_day &&
+              filled_daily_series.hi(3) == last_day);
+  const int month_stride = daily_series.extent(3);
   const DayValues days(daily_series, days_in_month);
   const InputStageLevels search(days, year_count, kDayLimits);
-  CachedLevels levels(search, station_count, year_count);
+  const AllLevels levels(search, station_count, year_count);
   const AdditiveCombiner additive;
-  for (int y = 1; y <= year_count; ++y) {
-    for (int m = 1; m <= 12; ++m) {
-      const int n = days_in_month(y, m);
-      for (int d = 1; d <= n; ++d) {
-        for (int s = 1; s <= station_count; ++s) {
-          if (y < period_start(s) || y > period_end(s) || month_state(s, y, m) == kFlagMissing) continue;
-          if (daily_series(s, y, m, d) <= -99.0f)
-            filled_daily_series(s, y, m, d) = neighbour_estimate(days, levels, additive, neighbour_index,
-                                                                 neighbour_corr, station_count, s, DayAt{y, m, d});
+  parallel_rows_with<YearGaps>(year_count, solver_thread_count(), [] { return YearGaps{}; }, [&](YearGaps& gaps,
+                                                                                                  int y) {
+    for (int s = 1; s <= station_count; ++s)
+      for (int m = 1; m <= 12; ++m)
+        for (int d = first_day; d <= last_day; ++d) filled_daily_series(s, y, m, d) = daily_series(s, y, m, d);
+    for (int s = 1; s <= station_count; ++s) {
+      if (y < period_start(s) || y > period_end(s)) continue;
+      gaps.clear();
+      const float* own_row = &daily_series(s, y, 1, first_day);
+      for (int m = 1; m <= 12; ++m) {
+        if (month_state(s, y, m) == kFlagMissing) continue;
+        const int n = days_in_month(y, m);
+        for (int d = 1; d <= n; ++d) {
+          const int at = (m - 1) * month_stride + (d - first_day);
+          if (own_row[at] <= -99.0f) gaps.add(at);
         }
       }
+      if (gaps.place.empty()) continue;
+      const int count = static_cast<int>(gaps.place.size());
+      for (int k = 1; k <= station_count; ++k) {
+        const float r = neighbour_corr(s, k);
+        if (r < kNeighbourCorrFloor) break;
+        const int j = neighbour_index(s, k);
+        const LocalLevel found = levels.neighbour(j, y);
+        if (!found.usable()) continue;
+        const float level = additive.level(found.level);
+        const float weight = r * r;
+        const float* row = &daily_series(j, y, 1, first_day);
+        for (int i = 0; i < count; ++i) {
+          const float x = row[gaps.place[i]];
+          if (x >= -99.0f) {
+            gaps.a[i] += additive.term(weight, x, level);
+            gaps.w[i] += weight;
+          }
+        }
+      }
+      const float own = additive.level(levels.own(s, y));
+      float* out = &filled_daily_series(s, y, 1, first_day);
+      for (int i = 0; i < count; ++i) {
+        const float w = gaps.w[i] < kWeightSumFloor ? kWeightSumFloor : gaps.w[i];
+        out[gaps.place[i]] = additive.finish(own, gaps.a[i], w);
+      }
     }
-  }
+  });
 }
 
 }  // namespace homog

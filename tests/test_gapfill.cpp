@@ -786,23 +786,30 @@ TEST(NeighbourEstimate, CachedLevelsMatchFreshSearches) {
       }
   const DayValues day_values(days, days_in_month);
   const InputStageLevels fresh_days(day_values, Y, kDayLimits);
-  DailyTable filled(dim(S + 2), dim(Y + 5), dim(12), dim(31));
-  intptd1(S, Y, net.period_start, net.period_end, net.neighbour_index, net.neighbour_corr, days, filled,
-          completeness, days_in_month);
-  int checked = 0;
-  for (int s = 1; s <= S; ++s)
-    for (int y = net.period_start(s); y <= net.period_end(s); ++y)
-      for (int m = 1; m <= 12; ++m) {
-        if (completeness(s, y, m) == 9) continue;
-        for (int d = 1; d <= days_in_month(y, m); ++d) {
-          if (days(s, y, m, d) > -99.0f) continue;
-          const float e = neighbour_estimate(day_values, fresh_days, AdditiveCombiner{}, net.neighbour_index,
-                                             net.neighbour_corr, S, s, DayAt{y, m, d});
-          ASSERT_EQ(filled(s, y, m, d), e) << s << " " << y << " " << m << " " << d;
-          ++checked;
-        }
-      }
-  EXPECT_GT(checked, 1000);
+  // Every day of every year: the estimate of a gap in a complete month of the
+  // period, else the day as read. On 1, 3 or the default number of threads.
+  for (const int threads : {1, 3, 0}) {
+    set_linsys_threads(threads);
+    DailyTable filled(dim(S + 2), dim(Y + 5), dim(12), dim(31));
+    filled.fill(-1234.0f);
+    intptd1(S, Y, net.period_start, net.period_end, net.neighbour_index, net.neighbour_corr, days, filled,
+            completeness, days_in_month);
+    int checked = 0;
+    for (int s = 1; s <= S; ++s)
+      for (int y = 1; y <= Y; ++y)
+        for (int m = 1; m <= 12; ++m)
+          for (int d = 1; d <= 31; ++d) {
+            const bool gap = y >= net.period_start(s) && y <= net.period_end(s) && completeness(s, y, m) != 9 &&
+                             d <= days_in_month(y, m) && days(s, y, m, d) <= -99.0f;
+            const float e = gap ? neighbour_estimate(day_values, fresh_days, AdditiveCombiner{}, net.neighbour_index,
+                                                     net.neighbour_corr, S, s, DayAt{y, m, d})
+                                : days(s, y, m, d);
+            ASSERT_EQ(filled(s, y, m, d), e) << threads << " threads: " << s << " " << y << " " << m << " " << d;
+            checked += gap;
+          }
+    EXPECT_GT(checked, 1000);
+  }
+  set_linsys_threads(0);
 }
 
 }  // namespace

@@ -485,6 +485,57 @@ TEST(FreeInput, RealsReadAsTheNearest32BitValue) {
   }
 }
 
+// Plain decimals (no exponent), the form of every value in the station files,
+// read as the C library reads them, bit for bit: every mantissa of up to four
+// digits with every place of the point and both signs, random ones of up to
+// nine digits (beyond seven they take the general path), and leading zeros,
+// a point at either end and a sign of zero.
+TEST(FreeInput, PlainDecimalsReadAsTheNearest32BitValue) {
+  auto expect_as_strtof = [](const std::string& text) {
+    const float expected = std::strtof(text.c_str(), nullptr);
+    float value = 1.0f;
+    ASSERT_TRUE(parse_real(text, value)) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
+  };
+  for (const char* sign : {"", "-", "+"})
+    for (int digits = 1; digits <= 4; ++digits) {
+      int limit = 1;
+      for (int d = 0; d < digits; ++d) limit *= 10;
+      for (int v = 0; v < limit; ++v) {
+        std::string mantissa = std::to_string(v);
+        mantissa.insert(0, static_cast<std::size_t>(digits) - mantissa.size(), '0');
+        for (int point = 0; point <= digits; ++point) {
+          std::string text = mantissa;
+          text.insert(static_cast<std::size_t>(point), ".");
+          expect_as_strtof(sign + text);
+          if (HasFatalFailure()) return;
+        }
+        expect_as_strtof(sign + mantissa);
+        if (HasFatalFailure()) return;
+      }
+    }
+  std::mt19937 rng(13);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text = rng() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 9);
+    const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    expect_as_strtof(text);
+    if (HasFatalFailure()) return;
+  }
+  for (const char* text : {"0000000.5", "-0", "-0.000", "9999999", "-9999999.", ".9999999", "0.0000001",
+                           "99999999", "16777215", "1677721.5", "-99.9", "-999.9", "0.1"})
+    expect_as_strtof(text);
+  // Not plain decimals, and unreadable as before.
+  for (const char* text : {"", "-", ".", "-.", "1.2.3", "1-2", "1,5", "1e", "--1", "+-1", "1 2"}) {
+    float value = 1.0f;
+    EXPECT_FALSE(parse_real(text, value)) << '"' << text << '"';
+  }
+}
+
 TEST(FreeInput, Integers) {
   const struct {
     const char* text;
