@@ -37,6 +37,7 @@ namespace homog::test {
 inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
 inline constexpr const char* kDailytmin = "dailytmin/dailytmin";
+inline constexpr const char* kMonthlytmin = "monthly/monthlytmin/monthlytmin";
 inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
 #if defined(__SANITIZE_ADDRESS__)
