@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,6 +31,7 @@ namespace homog::test {
 // The programs, by their path under the build directory.
 inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
+inline constexpr const char* kDailyprec = "dailyprec/dailyprec";
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
@@ -123,6 +125,31 @@ inline std::string monthlytemp_answers(const netgen::NetworkPlan& plan, const Op
   return temperature_answers(plan, o, false);
 }
 
+// The answers of a precipitation run: the snowy season (first month 0: none,
+// and the last month is not asked), the monthly-data answer, every item (or
+// the default package) and the one-column question.
+struct PrecipitationOptions {
+  int first_snowy_month = 0;
+  int last_snowy_month = 0;
+  bool monthly_input = false;
+  bool all_items = false;
+  bool one_column = false;
+};
+
+inline std::string dailyprec_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o) {
+  std::ostringstream a;
+  a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
+  a << o.first_snowy_month << "\n";
+  if (o.first_snowy_month != 0) a << o.last_snowy_month << "\n";
+  a << (o.monthly_input ? "Y" : "N") << "\n" << "Y\n";
+  if (o.all_items) {
+    a << "N\n";
+    for (int item = 1; item <= 6; ++item) a << "Y\n";
+  }
+  a << "Y\n" << (o.one_column ? "Y" : "N") << "\n";
+  return a.str();
+}
+
 // ------------------------------------------------------------ result files
 
 struct BreakRecord {
@@ -162,6 +189,93 @@ inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
       const std::string& r = lines.at(i++);
       EXPECT_EQ(r.size(), 14u) << r;
       b.entries.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stoi(r.substr(11, 3))});
+    }
+    EXPECT_EQ(lines.at(i), "");
+    ++i;
+    blocks[s] = b;
+  }
+  return blocks;
+}
+
+// One field of a fixed record layout: its width and whether it holds a number
+// (else blanks, an X edit).
+struct Field {
+  int width;
+  bool number = true;
+};
+// A layout as groups of (repeat, width); a negative width is a group of
+// blanks (-2: 2X).
+inline std::vector<Field> layout(std::initializer_list<std::pair<int, int>> groups) {
+  std::vector<Field> fields;
+  for (const auto& [repeat, width] : groups)
+    for (int r = 0; r < repeat; ++r) fields.push_back({width < 0 ? -width : width, width > 0});
+  return fields;
+}
+// Whether the record is exactly the fields: every number right-aligned in its
+// field, read whole, every X field blank.
+inline bool fits(const std::string& record, const std::vector<Field>& fields) {
+  std::size_t at = 0;
+  for (const Field& f : fields) {
+    if (at + f.width > record.size()) return false;
+    const std::string field = record.substr(at, f.width);
+    at += f.width;
+    const std::size_t first = field.find_first_not_of(' ');
+    if (!f.number) {
+      if (first != std::string::npos) return false;
+      continue;
+    }
+    if (first == std::string::npos) return false;
+    const std::string number = field.substr(first);
+    char* end = nullptr;
+    std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size()) return false;
+  }
+  return at == record.size();
+}
+
+inline const std::vector<Field> kSeriesRecord = layout({{1, 4}, {1, -2}, {12, 7}});            // (I4,2X,12F7.1)
+inline const std::vector<Field> kIndicatorRecord = layout({{13, 4}});                          // (13I4)
+inline const std::vector<Field> kOneColumnRecord = layout({{1, 4}, {1, 3}, {1, 7}});          // (I4,I3,F7.1)
+inline const std::vector<Field> kAnomalyRecord = layout({{1, 4}, {1, 9}, {1, -2}, {12, 7}});  // (I4,F9.2,2X,12F7.1)
+
+// A block of a precipitation break list: the header (71 characters) and one
+// record per break with one factor (18 characters) or two (25); the second
+// factor is 0 when there is one.
+struct FactorBreak {
+  int year, month;
+  float factor_1, factor_2;
+};
+struct FactorBlock {
+  int treated_first = 0, treated_last = 0, homog_first = 0, homog_last = 0, break_count = 0;
+  std::string name;
+  std::vector<FactorBreak> breaks;
+};
+inline std::map<int, FactorBlock> parse_factor_break_list(const std::string& text, int factors) {
+  std::map<int, FactorBlock> blocks;
+  const auto lines = lines_of(text);
+  const std::vector<Field> header = layout({{1, 3}, {1, 6}, {1, -1}, {1, 4}, {1, 6}, {1, -1}, {1, 4}, {1, 4}});
+  const std::vector<Field> record = layout({{1, 2}, {1, 6}, {1, 3}, {factors, 7}});
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& h = lines[i++];
+    EXPECT_EQ(h.size(), 71u) << h;
+    if (h.size() != 71u) return blocks;
+    std::string numbers = h.substr(0, 29);
+    numbers[9] = numbers[20] = ' ';  // the hyphens
+    EXPECT_TRUE(fits(numbers, header) && h.substr(29, 2) == "  ") << h;
+    FactorBlock b;
+    const int s = std::stoi(h.substr(0, 3));
+    b.treated_first = std::stoi(h.substr(3, 6));
+    b.treated_last = std::stoi(h.substr(10, 4));
+    b.homog_first = std::stoi(h.substr(14, 6));
+    b.homog_last = std::stoi(h.substr(21, 4));
+    b.break_count = std::stoi(h.substr(25, 4));
+    b.name = h.substr(31);
+    for (int k = 0; k < b.break_count; ++k) {
+      const std::string& r = lines.at(i++);
+      EXPECT_TRUE(fits(r, record)) << r;
+      b.breaks.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stof(r.substr(11, 7)),
+                          factors == 2 ? std::stof(r.substr(18, 7)) : 0.0f});
     }
     EXPECT_EQ(lines.at(i), "");
     ++i;

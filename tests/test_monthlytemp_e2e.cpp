@@ -80,47 +80,6 @@ void write_varied_network(bool daily_files) {
   write_file(name, text);
 }
 
-// One field of a fixed record layout: its width and whether it holds a number
-// (else blanks, an X edit).
-struct Field {
-  int width;
-  bool number = true;
-};
-// A layout as groups of (repeat, width); a negative width is a group of
-// blanks (-2: 2X).
-std::vector<Field> layout(std::initializer_list<std::pair<int, int>> groups) {
-  std::vector<Field> fields;
-  for (const auto& [repeat, width] : groups)
-    for (int r = 0; r < repeat; ++r) fields.push_back({width < 0 ? -width : width, width > 0});
-  return fields;
-}
-// Whether the record is exactly the fields: every number right-aligned in its
-// field, read whole, every X field blank.
-bool fits(const std::string& record, const std::vector<Field>& fields) {
-  std::size_t at = 0;
-  for (const Field& f : fields) {
-    if (at + f.width > record.size()) return false;
-    const std::string field = record.substr(at, f.width);
-    at += f.width;
-    const std::size_t first = field.find_first_not_of(' ');
-    if (!f.number) {
-      if (first != std::string::npos) return false;
-      continue;
-    }
-    if (first == std::string::npos) return false;
-    const std::string number = field.substr(first);
-    char* end = nullptr;
-    std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size()) return false;
-  }
-  return at == record.size();
-}
-
-const std::vector<Field> kSeriesRecord = layout({{1, 4}, {1, -2}, {12, 7}});            // (I4,2X,12F7.1)
-const std::vector<Field> kIndicatorRecord = layout({{13, 4}});                          // (13I4)
-const std::vector<Field> kOneColumnRecord = layout({{1, 4}, {1, 3}, {1, 7}});          // (I4,I3,F7.1)
-const std::vector<Field> kAnomalyRecord = layout({{1, 4}, {1, 9}, {1, -2}, {12, 7}});  // (I4,F9.2,2X,12F7.1)
-
 TEST(MonthlytempEndToEnd, DefaultPackageWritesTheBreakListTheListingAndTheTFiles) {
   ScratchDir dir;
   const netgen::NetworkPlan plan = write_monthly_network(3);
