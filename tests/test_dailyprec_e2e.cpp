@@ -77,7 +77,10 @@ netgen::NetworkPlan varied_network() {
 std::string blanked(const std::string& line, int keep) {
   std::istringstream in(line);
   std::string out, item;
-  for (int k = 0; in >> item; ++k) out += (k == 0 ? "" : " ") + (k < keep ? item : std::string("-99.9"));
+  for (int k = 0; in >> item; ++k) {
+    if (k > 0) out += ' ';
+    out += k < keep ? item : "-99.9";
+  }
   return out;
 }
 
@@ -412,13 +415,11 @@ TEST(DailyprecEndToEnd, RunsAreReproducible) {
 
 // ------------------------------------------------------------- failed runs
 
-// The lines of a text with line `line` (0 the first) changed.
-std::string with_line(const std::string& text, int line, const std::function<std::string(std::string)>& change) {
-  std::vector<std::string> lines = lines_of(text);
-  lines.at(line) = change(lines.at(line));
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+// A station file whose name differs in the last of its 40 characters.
+std::string with_last_name_character(std::string text) {
+  char& last = text.at(39);
+  last = last == 'x' ? 'y' : 'x';
+  return text;
 }
 std::string without_last_line(const std::string& text) {
   const auto lines = lines_of(text);
@@ -426,6 +427,12 @@ std::string without_last_line(const std::string& text) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
   return out;
 }
+
+const std::string kEarlierResult = [] {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "an earlier result\n";
+  return text;
+}();
 
 // Where a failed run stops: before the output (nothing of an earlier run is
 // touched) or in it, at station 3 (the blocks of the break list up to that
@@ -472,7 +479,7 @@ TEST(DailyprecFailedRuns, EveryStopHasItsMessageAndLeavesTheRestAsItWas) {
       {"monthly input with a short daily file", true, [&] { write_file(daily, without_last_line(read_file(daily))); },
        "  Unexpected EOF in reading daily data, series:  3\n", Stop::at_station_3, "sthijxzk"},
       {"monthly input with another name in the daily file", true,
-       [&] { write_file(daily, with_line(read_file(daily), 0, [](std::string l) { return l.replace(39, 1, "x"); })); },
+       [&] { write_file(daily, with_last_name_character(read_file(daily))); },
        "  I/O error in reading daily data, series:  3\n", Stop::at_station_3, "sthijxzk"},
       {"monthly input with a wrong year in the daily file", true,
        [&] { write_file(daily, with_item(read_file(daily), 109, 0, "1961")); },
@@ -494,13 +501,14 @@ TEST(DailyprecFailedRuns, EveryStopHasItsMessageAndLeavesTheRestAsItWas) {
     ScratchDir dir;
     netgen::write_network(plan);
     netgen::write_attab();
-    // What an earlier run left: every result file, and its line.
+    // What an earlier run left: every result file, each longer than the
+    // file of this run, and its line.
     write_file("Control message.txt", "an earlier run\n");
     write_file("etestbrk.txt", "an earlier break list\n");
     write_file("etestr1.dat", "an earlier listing\n");
     for (int s = 1; s <= plan.station_count; ++s)
       for (const char* letter : {"s", "t", "h", "i", "j", "x", "z", "k"})
-        write_file(station_file_name("etest", s, letter), "an earlier result\n");
+        write_file(station_file_name("etest", s, letter), kEarlierResult);
     c.setup();
     const auto before = directory_contents();
     PrecipitationOptions o = snowy_season(true);
@@ -539,12 +547,12 @@ TEST(DailyprecFailedRuns, EveryStopHasItsMessageAndLeavesTheRestAsItWas) {
         const bool rewritten = s < 3 || (s == 3 && std::string(c.written_at_station_3).find(letter) != std::string::npos);
         SCOPED_TRACE(name);
         if (rewritten) {
-          EXPECT_NE(after.at(name), "an earlier result\n");
+          EXPECT_EQ(after.at(name).find("an earlier result"), std::string::npos);  // replaced whole
           if (s < 3) {
             EXPECT_EQ(lines_of(after.at(name))[0], lines_of(read_file(station_file_name("etest", s, "")))[0]);
           }
         } else {
-          EXPECT_EQ(after.at(name), "an earlier result\n");
+          EXPECT_TRUE(after.at(name) == kEarlierResult);
         }
       }
   }
