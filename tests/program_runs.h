@@ -162,6 +162,18 @@ struct StationBlock {
   std::vector<std::array<int, 3>> entries;  // year, month, length
 };
 
+// The station of a break-list header, with its periods and break count into
+// the block: the same columns in every program.
+template <class Block>
+int read_header(const std::string& h, Block& b) {
+  b.treated_first = std::stoi(h.substr(3, 6));
+  b.treated_last = std::stoi(h.substr(10, 4));
+  b.homog_first = std::stoi(h.substr(14, 6));
+  b.homog_last = std::stoi(h.substr(21, 4));
+  b.break_count = std::stoi(h.substr(25, 4));
+  return std::stoi(h.substr(0, 3));
+}
+
 // The blocks of a break list, each record checked for its length: header 74,
 // break 25, list entry 14, and the empty record that ends the block.
 inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
@@ -171,12 +183,7 @@ inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
   while (i < lines.size()) {
     const std::string& h = lines[i++];
     StationBlock b;
-    const int s = std::stoi(h.substr(0, 3));
-    b.treated_first = std::stoi(h.substr(3, 6));
-    b.treated_last = std::stoi(h.substr(10, 4));
-    b.homog_first = std::stoi(h.substr(14, 6));
-    b.homog_last = std::stoi(h.substr(21, 4));
-    b.break_count = std::stoi(h.substr(25, 4));
+    const int s = read_header(h, b);
     b.entry_count = std::stoi(h.substr(29, 3));
     EXPECT_EQ(h.size(), 74u) << h;
     for (int k = 0; k < b.break_count; ++k) {
@@ -264,12 +271,7 @@ inline std::map<int, FactorBlock> parse_factor_break_list(const std::string& tex
     numbers[9] = numbers[20] = ' ';  // the hyphens
     EXPECT_TRUE(fits(numbers, header) && h.substr(29, 2) == "  ") << h;
     FactorBlock b;
-    const int s = std::stoi(h.substr(0, 3));
-    b.treated_first = std::stoi(h.substr(3, 6));
-    b.treated_last = std::stoi(h.substr(10, 4));
-    b.homog_first = std::stoi(h.substr(14, 6));
-    b.homog_last = std::stoi(h.substr(21, 4));
-    b.break_count = std::stoi(h.substr(25, 4));
+    const int s = read_header(h, b);
     b.name = h.substr(31);
     for (int k = 0; k < b.break_count; ++k) {
       const std::string& r = lines.at(i++);

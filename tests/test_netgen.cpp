@@ -557,37 +557,30 @@ TEST(MakeNetwork, CommandLine) {
   }
 }
 
-// The example network is make_network's output for its arguments, byte for
-// byte, "attab.dat" included.
-TEST(MakeNetwork, WritesTheExampleNetwork) {
-  test::ScratchDir dir;
-  ASSERT_EQ(run_make_network("exnet 10 1961 45 11 0.01 1"), 0) << read_file("make.err");
-  const fs::path example = fs::path(HOMOG_SOURCE_DIR) / "examples" / "exnet";
-  int compared = 0;
-  for (const auto& e : fs::directory_iterator(example)) {
-    const std::string name = e.path().filename().string();
-    EXPECT_EQ(read_file(name), read_file(e.path().string())) << name;
-    ++compared;
+// The example networks are make_network's output for their arguments, byte
+// for byte, "attab.dat" included: the temperature network exnet, and the
+// precipitation network prnet with a step on every month in stations 3 and 6
+// and one on November to March in station 9.
+TEST(MakeNetwork, WritesTheExampleNetworks) {
+  const struct {
+    const char* folder;
+    const char* arguments;
+  } examples[] = {
+      {"exnet", "exnet 10 1961 45 11 0.01 1"},
+      {"prnet", "--element prec --step 3,174,1.3 --step 6,309,0.75 --step 9,226,1.35,snowy prnet 10 1961 45 41 0.002 0 2"},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.folder);
+    test::ScratchDir dir;
+    ASSERT_EQ(run_make_network(example.arguments), 0) << read_file("make.err");
+    int compared = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(HOMOG_SOURCE_DIR) / "examples" / example.folder)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(read_file(name), read_file(e.path().string())) << name;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 21);
   }
-  EXPECT_EQ(compared, 21);
-}
-
-// The precipitation example network likewise: a step on every month in
-// stations 3 and 6, one on November to March in station 9.
-TEST(MakeNetwork, WritesThePrecipitationExampleNetwork) {
-  test::ScratchDir dir;
-  ASSERT_EQ(run_make_network("--element prec --step 3,174,1.3 --step 6,309,0.75 --step 9,226,1.35,snowy "
-                             "prnet 10 1961 45 41 0.002 0 2"),
-            0)
-      << read_file("make.err");
-  const fs::path example = fs::path(HOMOG_SOURCE_DIR) / "examples" / "prnet";
-  int compared = 0;
-  for (const auto& e : fs::directory_iterator(example)) {
-    const std::string name = e.path().filename().string();
-    EXPECT_EQ(read_file(name), read_file(e.path().string())) << name;
-    ++compared;
-  }
-  EXPECT_EQ(compared, 21);
 }
 
 // FNV-1a over the names and contents of the files, in name order.

@@ -152,6 +152,13 @@ struct LoopNet {
   WorkingBreaks lists{S};
   FlatBreakIds ids;
   RealVector table = example_table();
+  // What the loop writes.
+  StationYearTable correction{dim(S), dim(Y), dim(12)};
+  RealTable jump{dim(S), dim(kBreakSlots)};
+  Array<float, 3> noise{dim(S), dim(kMaxSections), dim(2)};
+  IntTable keep{dim(S), dim(kBreakSlots)};
+  RealTable score{dim(S), dim(kBreakSlots)};
+  RealVector flat_jump{dim(kFlatBreakCapacity)};
 
   LoopNet() {
     struct Shift {
@@ -197,6 +204,13 @@ struct LoopNet {
     }
     ids.flat_total = flat;
   }
+
+  // The season's loop; returns its passes.
+  int run() {
+    return season_correction_loop(S, Y, 1, Y, period_start, homog_start, homog_end, lists, ids, data, sections,
+                                  relative_series, seasons.season_of_month, 1, table, correction, jump, noise, keep,
+                                  score, flat_jump, flags);
+  }
 };
 
 // The first pass rejects the two listed breaks without a shift; the second
@@ -205,17 +219,12 @@ struct LoopNet {
 TEST(SeasonCorrectionLoop, RemovesRejectedBreaksAndKeepsTheFirstPassNoise) {
   LoopNet net;
   constexpr int S = LoopNet::S, Y = LoopNet::Y;
-  StationYearTable correction(dim(S), dim(Y), dim(12));
-  RealTable jump(dim(S), dim(kBreakSlots));
-  Array<float, 3> noise(dim(S), dim(kMaxSections), dim(2));
-  IntTable keep(dim(S), dim(kBreakSlots));
-  RealTable score(dim(S), dim(kBreakSlots));
-  RealVector flat_jump(dim(kFlatBreakCapacity));
 
   // The first pass on its own, and its noise.
   StationYearTable first_correction(dim(S), dim(Y), dim(12));
   {
     MonthFlags flags = net.flags.clone();
+    RealTable jump(dim(S), dim(kBreakSlots));
     anovap(S, Y, 1, Y, net.period_start, net.homog_start, net.homog_end, net.lists, net.data,
            net.seasons.season_of_month, 1, first_correction, jump, flags);
   }
@@ -223,11 +232,7 @@ TEST(SeasonCorrectionLoop, RemovesRejectedBreaksAndKeepsTheFirstPassNoise) {
   relszorq(S, net.lists.break_count, net.sections, net.relative_series, first_correction, first_noise,
            net.seasons.season_of_month, 1);
 
-  const int passes = season_correction_loop(S, Y, 1, Y, net.period_start, net.homog_start, net.homog_end, net.lists,
-                                            net.ids, net.data, net.sections, net.relative_series,
-                                            net.seasons.season_of_month, 1, net.table, correction, jump, noise, keep,
-                                            score, flat_jump, net.flags);
-  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(net.run(), 2);
   ASSERT_EQ(net.lists.break_count(1), 1);
   EXPECT_EQ(net.lists.break_year(1, 1), 15);
   EXPECT_EQ(net.lists.break_month(1, 1), 6);
@@ -239,23 +244,23 @@ TEST(SeasonCorrectionLoop, RemovesRejectedBreaksAndKeepsTheFirstPassNoise) {
   EXPECT_EQ(net.ids.flat_total, 2);
   EXPECT_EQ(net.ids.flat_id(1), 1);
   EXPECT_EQ(net.ids.flat_id(2), 3);
-  EXPECT_NEAR(jump(1, 1), 0.5f, 0.05f);
-  EXPECT_NEAR(jump(2, 1), -0.4f, 0.05f);
-  EXPECT_EQ(flat_jump(1), jump(1, 1));
-  EXPECT_EQ(flat_jump(2), jump(2, 1));
+  EXPECT_NEAR(net.jump(1, 1), 0.5f, 0.05f);
+  EXPECT_NEAR(net.jump(2, 1), -0.4f, 0.05f);
+  EXPECT_EQ(net.flat_jump(1), net.jump(1, 1));
+  EXPECT_EQ(net.flat_jump(2), net.jump(2, 1));
 
   // The noise is that of the first pass's corrections, not of the final ones.
-  for (int s = 1; s <= S; ++s) EXPECT_EQ(noise(s, 1, 1), first_noise(s, 1, 1)) << s;
+  for (int s = 1; s <= S; ++s) EXPECT_EQ(net.noise(s, 1, 1), first_noise(s, 1, 1)) << s;
   Array<float, 3> final_noise(dim(S), dim(kMaxSections), dim(2));
-  relszorq(S, net.lists.break_count, net.sections, net.relative_series, correction, final_noise,
+  relszorq(S, net.lists.break_count, net.sections, net.relative_series, net.correction, final_noise,
            net.seasons.season_of_month, 1);
-  EXPECT_NE(noise(1, 1, 1), final_noise(1, 1, 1));
+  EXPECT_NE(net.noise(1, 1, 1), final_noise(1, 1, 1));
 }
 
 // A pass in which every break passes ends the loop: one ANOVA, one noise.
 TEST(SeasonCorrectionLoop, OnePassWhenEveryBreakPasses) {
   LoopNet net;
-  constexpr int S = LoopNet::S, Y = LoopNet::Y;
+  constexpr int Y = LoopNet::Y;
   // Only the real breaks listed.
   net.lists.break_count(1) = 1;
   net.lists.break_year(1, 2) = Y;
@@ -264,21 +269,11 @@ TEST(SeasonCorrectionLoop, OnePassWhenEveryBreakPasses) {
   net.lists.break_year(3, 1) = Y;
   net.lists.break_month(3, 1) = 12;
   net.ids.flat_total = 2;
-  StationYearTable correction(dim(S), dim(Y), dim(12));
-  RealTable jump(dim(S), dim(kBreakSlots));
-  Array<float, 3> noise(dim(S), dim(kMaxSections), dim(2));
-  IntTable keep(dim(S), dim(kBreakSlots));
-  RealTable score(dim(S), dim(kBreakSlots));
-  RealVector flat_jump(dim(kFlatBreakCapacity));
-  EXPECT_EQ(season_correction_loop(S, Y, 1, Y, net.period_start, net.homog_start, net.homog_end, net.lists,
-                                   net.ids, net.data, net.sections, net.relative_series,
-                                   net.seasons.season_of_month, 1, net.table, correction, jump, noise, keep, score,
-                                   flat_jump, net.flags),
-            1);
+  EXPECT_EQ(net.run(), 1);
   EXPECT_EQ(net.lists.break_count(1), 1);
   EXPECT_EQ(net.lists.break_count(2), 1);
   EXPECT_EQ(net.ids.flat_total, 2);
-  EXPECT_GT(noise(1, 1, 1), 0.0f);
+  EXPECT_GT(net.noise(1, 1, 1), 0.0f);
 }
 
 // ------------------------------------------------------------- final flags
