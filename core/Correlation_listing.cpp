@@ -1,4 +1,4 @@
-// The correlation listing of the corrected network.
+// The correlation listing of a network.
 #include <ostream>
 
 #include "prehom.h"
@@ -12,13 +12,13 @@ std::string correlation_listing_file_name(std::string_view network_name) {
 
 void correlation_listing(std::ostream& out, int station_count, const IntVector& period_start,
                          const IntVector& period_end, const RealTable& difference_corr,
-                         const StationNames& station_names, int year_offset) {
-  static const RecordFormat header("(I2,I5,A1,I4,2X,A40)");
-  static const RecordFormat line("(I2,F7.3,2X,A40)");
+                         const StationNames& station_names, int year_offset, const CorrelationListingLayout& layout) {
+  const RecordFormat header(layout.header_format);
+  const RecordFormat line(layout.correlation_format);
   for (int i = 1; i <= station_count; ++i) {
     int first = period_start(i) + year_offset;
     int last = period_end(i) + year_offset;
-    if (last <= first) first = last = 0;  // a station without a period
+    if (layout.no_period_as_zero && last <= first) first = last = 0;  // a station without a period
     out << '\n';
     bool ok = write_record(out, header, Record() << i << first << "-" << last << name_text(station_names(i)));
     for (int j = 1; j <= station_count && ok; ++j)

@@ -727,6 +727,7 @@ class Elimination {
 }  // namespace
 
 void set_linsys_threads(int thread_count) { g_thread_setting = thread_count; }
+int solver_thread_count() { return thread_count(); }
 void set_linsys_lane_limit(int lanes) { g_lane_limit = lanes; }
 void set_linsys_team_everywhere(bool everywhere) { g_team_everywhere = everywhere; }
 void set_linsys_thread_start_limit(int threads) { g_thread_start_limit = threads; }

@@ -6,8 +6,9 @@ namespace homog {
 
 void read_monthly_station_file(const MonthlyFileReading& file, int station, int year_count, int year_offset,
                                StationName& name, StationYearTable& values, MonthFlags& month_flags) {
+  const std::string_view name_item = file.name_item.empty() ? file.file_name : file.name_item;
   auto read_error = [&](int year_index) {
-    fatal_stop(Record() << file.error_text << file.file_name << station << year_index);
+    fatal_stop(Record() << file.error_text << name_item << station << year_index);
   };
   StationFile in{std::string(file.file_name)};
   if (in.read_name(name) != StationFile::Status::ok) fatal_stop(Record() << kSeriesEofText << station << 0);

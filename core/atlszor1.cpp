@@ -1,6 +1,4 @@
 // Mean and population standard deviation.
-#include <cmath>
-
 #include "core.h"
 #include "moments.h"
 
@@ -11,7 +9,7 @@ namespace homog {
 void atlszor1(const float* values, int n, float& mean, float& sd) {
   const Moments m = moments(values, n);
   mean = m.mean;
-  sd = std::sqrt(m.variance < 1e-6f ? 1e-6f : m.variance);
+  sd = population_sd(m, 1e-6f);
 }
 
 }  // namespace homog

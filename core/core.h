@@ -18,8 +18,11 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "array.h"
+#include "moments.h"
 #include "network.h"
 #include "tuning.h"
 
@@ -33,8 +36,40 @@ void atlszor(const float* values, int n, float& mean, float& sd);
 void atlszor1(const float* values, int n, float& mean, float& sd);
 // Pearson correlation; products receives x(i) * y(i).
 void korrel(const float* x, const float* y, float* products, int n, float& r);
-// The correlation rule of the network correlations (korrel, or the screening form).
-using CorrelationRule = std::function<void(const float* x, const float* y, float* products, int n, float& r)>;
+// korrel's r from the moments of the pairs.
+float korrel_moments(const PairMoments& moments);
+
+// The correlation rule of the network correlations (korrel, or the screening
+// form): a routine on the vectors of the pairs, or a function of their moments
+// alone. With the moment form the pairs are summed as they are gathered, each
+// sum in the same order, so both forms of one rule give the same values, and
+// the rows of stations run on the solver's thread count: a moment rule may be
+// called from several threads at once. A rule on the pair vectors is called
+// from the calling thread only.
+class CorrelationRule {
+ public:
+  using OnPairs = std::function<void(const float* x, const float* y, float* products, int n, float& r)>;
+  using OnMoments = std::function<float(const PairMoments& moments)>;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CorrelationRule> &&
+             std::is_invocable_v<const F&, const float*, const float*, float*, int, float&>)
+  CorrelationRule(F on_pairs) : on_pairs_(std::move(on_pairs)) {}
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CorrelationRule> &&
+             std::is_invocable_r_v<float, const F&, const PairMoments&>)
+  CorrelationRule(F on_moments) : on_moments_(std::move(on_moments)) {}
+
+  bool on_moments() const { return static_cast<bool>(on_moments_); }
+  float operator()(const PairMoments& moments) const { return on_moments_(moments); }
+  void operator()(const float* x, const float* y, float* products, int n, float& r) const {
+    on_pairs_(x, y, products, n, r);
+  }
+
+ private:
+  OnPairs on_pairs_;
+  OnMoments on_moments_;
+};
+
 // Descending selection sort of reals; order holds 1-based input positions;
 // consumes values.
 void rendez(float* values, float* sorted, int* order, int n);
@@ -49,9 +84,12 @@ void rendin(int* values, int* sorted, int* order, int n);
 // column j (extents at least unknown_count); matrix and rhs are destroyed.
 // Stops the run with " Indefinite equation system" when a column has no pivot.
 void linsys(RealVector& solution, RealTable& matrix, RealVector& rhs, int unknown_count);
-// Threads linsys may use for one elimination; the results are the same for any
-// count. Below 1: the default, the hardware's threads up to 8.
+// Threads linsys may use for one elimination, and the network correlations for
+// their rows; the results are the same for any count. Below 1: the default,
+// the processors the run may use, up to 8.
 void set_linsys_threads(int thread_count);
+// The count that setting gives.
+int solver_thread_count();
 // Test hook: linsys uses vectors of at most this many lanes (4, 8 or 16; the
 // default 16 takes the widest the processor has).
 void set_linsys_lane_limit(int lanes);
@@ -73,7 +111,7 @@ float tproba(float length_before, float length_after, float shift, float noise_s
 // at most 3): reference_weights = r^2, difference_corr = r (9.999 undefined).
 void tkulbm(int station_count, const MonthFlags& month_flags, const IntVector& period_start,
             const IntVector& period_end, const StationYearTable& series, RealTable& reference_weights,
-            RealTable& difference_corr, const CorrelationRule& correlation = korrel);
+            RealTable& difference_corr, const CorrelationRule& correlation = korrel_moments);
 // Which months enter the correlations of monthly values: flag at most 6 at both
 // stations, or both values at least -99.0 whatever the flags (month_flags is
 // then not read).
@@ -82,7 +120,7 @@ enum class MonthSelection { by_flag, by_value };
 // by decreasing correlation.
 void spatr(int station_count, const IntVector& period_start, const IntVector& period_end,
            const StationYearTable& series, const MonthFlags& month_flags, IntTable& neighbour_index,
-           RealTable& neighbour_corr, const CorrelationRule& correlation = korrel,
+           RealTable& neighbour_corr, const CorrelationRule& correlation = korrel_moments,
            MonthSelection selection = MonthSelection::by_flag);
 
 // ------------------------------------------------------ reference sections

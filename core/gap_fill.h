@@ -12,8 +12,12 @@
 // of year y in time order to a running 32-bit sum.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "array.h"
 #include "network.h"
+#include "parallel_rows.h"
 
 namespace homog {
 
@@ -47,6 +51,44 @@ class MonthValues {
  private:
   const Array<float, 3>& values_;
   const MonthFlags& flags_;
+};
+
+// The same months copied month by month, the stations of one month side by
+// side: the neighbours of one estimate are then read from one short run of
+// memory. For the input-stage filling, whose neighbour lists run long.
+class MonthColumns {
+ public:
+  MonthColumns(const Array<float, 3>& values, const MonthFlags& month_flags, int station_count, int year_count)
+      : stations_(station_count),
+        values_(static_cast<std::size_t>(station_count) * 12 * year_count),
+        usable_(values_.size()) {
+    for (int b = 1; b <= station_count; ++b)
+      for (int y = 1; y <= year_count; ++y)
+        for (int m = 1; m <= 12; ++m) {
+          values_[at(b, {y, m})] = values(b, y, m);
+          usable_[at(b, {y, m})] = month_flags(b, y, m) <= kFlagUsed;
+        }
+  }
+  bool usable(int b, MonthAt t) const { return usable_[at(b, t)]; }
+  float value(int b, MonthAt t) const { return values_[at(b, t)]; }
+  void add_year(int b, int y, float& sum, int& count) const {
+    for (int m = 1; m <= 12; ++m) {
+      if (usable_[at(b, {y, m})]) {
+        sum += values_[at(b, {y, m})];
+        ++count;
+      }
+    }
+  }
+
+ private:
+  std::size_t at(int b, MonthAt t) const {
+    return (static_cast<std::size_t>(t.y - 1) * 12 + static_cast<std::size_t>(t.m - 1)) *
+               static_cast<std::size_t>(stations_) +
+           static_cast<std::size_t>(b - 1);
+  }
+  int stations_;
+  std::vector<float> values_;
+  std::vector<unsigned char> usable_;
 };
 
 // A local level; `dropped` when the windows held too few values: a neighbour in
@@ -185,6 +227,33 @@ class CachedLevels {
   Array<Entry, 2> entries_;
 };
 
+// Every (station, year) level of a search found at once, the stations shared
+// among threads, and then only read: a table that several threads may ask at
+// the same time. Valid only while nothing the search reads changes.
+template <class Search>
+class AllLevels {
+ public:
+  AllLevels(const Search& search, int station_count, int year_count)
+      : entries_(dim(year_count), dim(station_count)) {
+    parallel_rows_with<int>(station_count, solver_thread_count(), [] { return 0; }, [&](int&, int b) {
+      for (int y = 1; y <= year_count; ++y) {
+        Entry& e = entries_(y, b);
+        e.neighbour = search.neighbour(b, y);
+        e.own = search.own(b, y, e.neighbour);
+      }
+    });
+  }
+  LocalLevel neighbour(int b, int y) const { return entries_(y, b).neighbour; }
+  float own(int b, int y) const { return entries_(y, b).own; }
+
+ private:
+  struct Entry {
+    LocalLevel neighbour;
+    float own = 0.0f;
+  };
+  Array<Entry, 2> entries_;
+};
+
 // level(s) + (sum of w * (x - level)) / W.
 struct AdditiveCombiner {
   float level(float found) const { return found; }
@@ -241,17 +310,18 @@ float neighbour_estimate(const Source& source, Levels& levels, const Combiner& c
 // Input-stage filling of a monthly table: for every station and year the months
 // 1..12 are copied from input to output; inside each station's period every
 // month of flag above 3 gets the estimate, with levels and neighbour values
-// from the input table. No flag is changed. Each (station, year) level is
-// searched once: nothing the searches read changes during the call.
+// from the input table. No flag is changed. Nothing the estimates read
+// changes during the call, so each (station, year) level is searched once,
+// beforehand, and the stations are filled independently, on several threads.
 template <class Combiner>
 void fill_months_input_stage(int station_count, int year_count, const IntVector& period_start,
                              const IntVector& period_end, const IntTable& neighbour_index,
                              const RealTable& neighbour_corr, const Array<float, 3>& input,
                              Array<float, 3>& output, const MonthFlags& month_flags, const Combiner& combine) {
-  const MonthValues months(input, month_flags);
+  const MonthColumns months(input, month_flags, station_count, year_count);
   const InputStageLevels search(months, year_count, kMonthLimits);
-  CachedLevels levels(search, station_count, year_count);
-  for (int s = 1; s <= station_count; ++s) {
+  const AllLevels levels(search, station_count, year_count);
+  parallel_rows_with<int>(station_count, solver_thread_count(), [] { return 0; }, [&](int&, int s) {
     for (int y = 1; y <= year_count; ++y) {
       for (int m = 1; m <= 12; ++m) output(s, y, m) = input(s, y, m);
       if (y < period_start(s) || y > period_end(s)) continue;
@@ -261,7 +331,7 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
                                                station_count, s, MonthAt{y, m});
       }
     }
-  }
+  });
 }
 
 // Elements 13 (mean of the 12 months) and, with seasonal tables, 14 (the

@@ -3,14 +3,12 @@
 
 namespace homog {
 
-namespace {
-Moments finish(float s1, float s2, int n) {
+Moments moments_of_sums(float s1, float s2, int n) {
   const float fn = static_cast<float>(n);
   const float mean = s1 / fn;
   const float mean_sq = mean * mean;
   return {mean, s2 / fn - mean_sq};
 }
-}  // namespace
 
 Moments moments(const float* values, int n) {
   float s1 = 0.0f;
@@ -19,7 +17,7 @@ Moments moments(const float* values, int n) {
     s1 += values[i];
     s2 += values[i] * values[i];
   }
-  return finish(s1, s2, n);
+  return moments_of_sums(s1, s2, n);
 }
 
 PairMoments pair_moments(const float* x, const float* y, float* products, int n) {
@@ -33,7 +31,7 @@ PairMoments pair_moments(const float* x, const float* y, float* products, int n)
     syy += y[i] * y[i];
     sxy += p;
   }
-  return {finish(sx, sxx, n), finish(sy, syy, n), sxy / static_cast<float>(n)};
+  return {moments_of_sums(sx, sxx, n), moments_of_sums(sy, syy, n), sxy / static_cast<float>(n)};
 }
 
 }  // namespace homog

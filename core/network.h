@@ -101,4 +101,34 @@ struct WorkingBreaks {
   }
 };
 
+// The tables that a temperature pipeline carries from the pre-homogenisation
+// to the main detection, the merges and the corrections, sized to the
+// network: the network period, the neighbour ranking and the reference
+// weights, the reference sections with their relative series (room is made
+// per station once its sections are known), the short break list, and the
+// main list of a merge with its priorities (the main detection, later the
+// copy of the working lists before the second merge).
+struct PrehomogenisedNetwork {
+  int network_start = 0;
+  int network_end = 0;
+  IntTable neighbour_index;          // (station, rank)
+  RealTable neighbour_corr;          // (station, rank)
+  RealTable reference_weights;       // (station, station)
+  ReferenceSections sections;
+  ShortBreakList short_breaks;
+  SectionSeries relative_series;     // (station, section, year, element)
+  IntVector detected_break_count;    // (station)
+  IntTable detected_break_priority;  // (station, 1..120)
+
+  PrehomogenisedNetwork(int station_count, int year_count)
+      : neighbour_index(dim(station_count), dim(station_count)),
+        neighbour_corr(dim(station_count), dim(station_count)),
+        reference_weights(dim(station_count), dim(station_count)),
+        sections(station_count),
+        short_breaks(station_count),
+        relative_series(station_count, year_count, kElements),
+        detected_break_count(dim(station_count)),
+        detected_break_priority(dim(station_count), dim(kBreakSlots)) {}
+};
+
 }  // namespace homog

@@ -55,11 +55,21 @@ int second_predetection(int station_count, IntVector& annual_break_count, Annual
 
 // The correlation listing: network name + "r1.dat".
 std::string correlation_listing_file_name(std::string_view network_name);
-// Writes the listing of difference_corr; a failed write stops the run with
+// The records of a correlation listing, and whether a station without a period
+// (last year not after the first) shows both years as 0 or as they are.
+struct CorrelationListingLayout {
+  std::string_view header_format;
+  std::string_view correlation_format;
+  bool no_period_as_zero;
+};
+inline constexpr CorrelationListingLayout kNetworkListing{"(I2,I5,A1,I4,2X,A40)", "(I2,F7.3,2X,A40)", true};
+// Writes the listing of difference_corr, a block per station flushed as it
+// ends; a failed write (or a stream that never opened) stops the run with
 // " I/O error in writing the correlations, series: " and the station.
 void correlation_listing(std::ostream& out, int station_count, const IntVector& period_start,
                          const IntVector& period_end, const RealTable& difference_corr,
-                         const StationNames& station_names, int year_offset);
+                         const StationNames& station_names, int year_offset,
+                         const CorrelationListingLayout& layout = kNetworkListing);
 
 // " Too few data in the middle of the period" with every station's covered years.
 void too_few_data_warning(int station_count, const IntVector& covered_start, const IntVector& covered_end,

@@ -69,12 +69,13 @@ inline constexpr std::string_view kInputReadErrorText = " Error when the input f
 inline constexpr std::string_view kLongerFileText = " Longer file than expected, series :";
 
 // One monthly station file: its name (opened, and the file-name item of the
-// read-error record), the text that begins its read-error record, and which
-// values are valid.
+// read-error record unless name_item is given), the text that begins its
+// read-error record, and which values are valid.
 struct MonthlyFileReading {
   std::string_view file_name;
   std::string_view error_text;
   ValidityRule rule;
+  std::string_view name_item = {};
 };
 
 // Reads the monthly file of station s: record 1 into `name`, then for every

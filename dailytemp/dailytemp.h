@@ -2,6 +2,7 @@
 // temperature programs share.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "array.h"
@@ -118,23 +119,57 @@ void prepar1d(int station_count, int year_count, std::string_view network_name, 
 
 // What the processing stage leaves for the daily adjustment and the output:
 // the homogenised periods, the final working lists with the level and
-// amplitude jumps of their breaks, the corrections per station, year and
-// month, and the anova_mode of the last pass. The pipeline sizes them to the
-// network; all but the periods after the leave-one-out table is gone, so that
-// they do not add to the peak of the pre-homogenisation.
+// amplitude jumps of their breaks and the outcome of their last significance
+// test, the corrections per station, year and month, and the anova_mode of
+// the last pass. The pipeline sizes them to the network; all but the periods
+// after the leave-one-out table is gone, so that they do not add to the peak
+// of the pre-homogenisation. The level-only pipeline of the minimum
+// temperature leaves the amplitude tables empty.
 struct NetworkCorrection {
   IntVector homog_start, homog_end;
   WorkingBreaks breaks;
   Array<float, 3> level_correction, amplitude_correction;  // (station, year, month)
   RealTable level_jump, amplitude_jump;                     // (station, break)
+  IntTable break_keep;                                      // (station, break): 1 passed, 0 failed
+  RealTable break_score;                                    // (station, break)
   int anova_mode = 0;
+
+  // Sizes the tables of the corrections to the network, the amplitude tables
+  // only when asked for; every value 0.
+  void reset_corrections(int station_count, int year_count, bool amplitude) {
+    level_correction.reset(dim(station_count), dim(year_count), dim(12));
+    level_jump.reset(dim(station_count), dim(kBreakSlots));
+    break_keep.reset(dim(station_count), dim(kBreakSlots));
+    break_score.reset(dim(station_count), dim(kBreakSlots));
+    if (!amplitude) return;
+    amplitude_correction.reset(dim(station_count), dim(year_count), dim(12));
+    amplitude_jump.reset(dim(station_count), dim(kBreakSlots));
+  }
 };
 
-// From the input stage's series to the end of the final correction loop: the
-// raw anomaly files (output item 8), prehom1, relati3 and homogfo, the first
-// merge, the first correction, seconde, the second merge, intpt3 and the
-// final loop of anova1 and anova2 with kivesz. first_filled_series becomes
-// level_corrected_series, final_filled_series prehom_filled_series.
+// The first stage of a temperature pipeline, from the input stage's series to
+// the first merged working lists: prehom1 on a leave-one-out table sized to
+// the network, relati3 against it (the table, the largest of a run, is freed
+// after it), anova_mode 2, homogfo and the first merge, with its start
+// entries. Without seasonal tables the level-only forms of the minimum
+// temperature: prehom1u, relati3u (elements 1..13) and homogfu.
+// final_filled_series becomes prehom_filled_series; `correction` receives the
+// homogenised periods, the working lists and the mode, `net` what the later
+// stages read of the pre-homogenisation.
+void detection_stage(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
+                     const IntVector& period_start, const IntVector& period_end,
+                     const StationYearTable& monthly_series, const StationYearTable& first_filled_series,
+                     StationYearTable& final_filled_series, StationYearTable& anova_input_series,
+                     MonthFlags& month_flags, const SeasonalTables* seasonal, const Tuning& tuning,
+                     const RealVector& significance_table, const StationNames& station_names, int year_offset,
+                     int outlier_filtering, const int* output_items, NetworkCorrection& correction,
+                     PrehomogenisedNetwork& net);
+
+// From the input stage's series to the end of the final correction loop:
+// prehom1, relati3 and homogfo, the first merge, the first correction,
+// seconde, the second merge, intpt3 and the final loop of anova1 and anova2
+// with kivesz. first_filled_series becomes level_corrected_series,
+// final_filled_series prehom_filled_series.
 void temperature_pipeline(int station_count, int year_count, std::string_view network_name,
                           IntVector& station_quality, const IntVector& period_start, const IntVector& period_end,
                           const StationYearTable& monthly_series, StationYearTable& first_filled_series,
@@ -144,27 +179,45 @@ void temperature_pipeline(int station_count, int year_count, std::string_view ne
                           const StationNames& station_names, int year_offset, int outlier_filtering,
                           const int* output_items, NetworkCorrection& correction);
 
-// What the main program of a mean or maximum temperature program holds after
-// its dialogue: the seasonal tables, year_offset and the significance table
-// (read from "attab.dat" before any array is made), and the monthly arrays
-// that pass between the stages, sized to the network. Storage 2 holds
-// first_filled_series and, from the first monthly correction on,
-// level_corrected_series; storage 3 final_filled_series and, from the
-// pre-homogenisation on, prehom_filled_series.
-struct TemperatureRun {
-  explicit TemperatureRun(const DialogueAnswers& answers);
+// Which temperature a run homogenises: the mean or maximum temperature, with
+// its seasonal element, or the minimum temperature, in its level alone.
+enum class TemperatureElement { mean_or_maximum, minimum };
 
-  // From the input stage's series to the end of the final correction loop
-  // (temperature_pipeline with kTemperatureTuning).
+// What the main program of a temperature program holds after its dialogue:
+// year_offset and the significance table (read from "attab.dat" before any
+// array is made), the seasonal tables of the mean and maximum temperature,
+// and the monthly arrays that pass between the stages, sized to the network.
+// Storage 2 holds first_filled_series and, from the first monthly correction
+// on, level_corrected_series (the minimum temperature's homogenised_series);
+// storage 3 final_filled_series and, from the pre-homogenisation on,
+// prehom_filled_series. The fifth storage, homogenised_series of the mean and
+// maximum temperature, is not made for the minimum temperature.
+struct TemperatureRun {
+  explicit TemperatureRun(const DialogueAnswers& answers,
+                          TemperatureElement element = TemperatureElement::mean_or_maximum);
+
+  // The raw anomaly files, when output item 8 is chosen; then
+  // temperature_pipeline, from the input stage's series to the end of the
+  // final correction loop (mean and maximum temperature).
   void homogenise();
+  // The raw anomaly files from storage 2, when output item 8 is chosen.
+  void raw_anomaly_files();
   // The homogenised anomaly files, when output item 8 is chosen.
   void homogenised_anomaly_files();
+  // The seasonal tables, or null for the minimum temperature (the level-only
+  // forms of the routines).
+  const SeasonalTables* seasonal_tables() const {
+    return element == TemperatureElement::mean_or_maximum ? &seasonal : nullptr;
+  }
 
   const DialogueAnswers& answers;
+  const TemperatureElement element;
+  const Tuning& tuning;  // kTemperatureTuning, or kMinimumTemperatureTuning
   const int year_offset;
-  const SeasonalTables seasonal;
+  const SeasonalTables seasonal;  // zero and never read for the minimum temperature
   const RealVector significance_table;
-  StationYearTable monthly_series, storage_2, storage_3, anova_input_series, homogenised_series;
+  StationYearTable monthly_series, storage_2, storage_3, anova_input_series, storage_5;
+  StationYearTable& homogenised_series;  // storage 5, or storage 2 for the minimum temperature
   StationNames station_names;
   IntVector station_quality, period_start, period_end;
   MonthFlags month_flags;
@@ -213,6 +266,15 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
              DailyTable* homogenised_filled_daily_series, MonthFlags& month_flags, const RealTable& monthly_means,
              const IntTable* days_in_month, const StationNames& station_names, int year_offset,
              const int* output_items, int one_column_output);
+
+// A daily temperature program from its dialogue to its completion line: the
+// run's tables, the input stage (prepar1d, or its level-only form prepad1u
+// for the minimum temperature), `homogenise` (the raw anomaly files and the
+// element's pipeline), the daily adjustment (level-only for the minimum
+// temperature; the days of a month of flag 7 to 9 shifted by storage 3 less
+// storage 2), the homogenised anomaly files, the final output (finalod, or
+// finalodu with the level jumps alone) and the completion line.
+void daily_temperature_program(TemperatureElement element, const std::function<void(TemperatureRun&)>& homogenise);
 
 void dailytemp_main();
 

@@ -10,10 +10,12 @@
 // the one-series pre-detection predetu are in core.h.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "array.h"
 #include "core.h"
+#include "dailytemp.h"
 #include "network.h"
 #include "tuning.h"
 
@@ -126,6 +128,35 @@ void intpt3u(int station_count, int year_count, const IntVector& period_start, c
              StationYearTable& anova_input_series, const StationYearTable& homogenised_series,
              const MonthFlags& month_flags, const Array<float, 3>& level_correction);
 
+// ------------------------------------------------------------ pipeline
+
+// A step of the caller between the second merge and the final correction
+// loop, given the neighbour ranking of the pre-homogenisation (monthlytmin
+// refills anova_input_series there with intpt3u).
+using StepBeforeLoop = std::function<void(const IntTable& neighbour_index, const RealTable& neighbour_corr)>;
+
+// From the input stage's series to the end of the final correction loop:
+// prehom1u, relati3u (the leave-one-out table is freed after it) and homogfu,
+// the first merge, the first anovau pass (anova_mode 2), secondeu, the second
+// merge, the caller's step when given, and the final loop of anovau with
+// kivesz. first_filled_series becomes homogenised_series, final_filled_series
+// prehom_filled_series; correction.anova_mode is 3 on return when no break
+// failed in the loop, 4 when the loop removed some. The amplitude tables of
+// `correction` stay empty.
+void minimum_temperature_pipeline(int station_count, int year_count, std::string_view network_name,
+                                  IntVector& station_quality, const IntVector& period_start,
+                                  const IntVector& period_end, const StationYearTable& monthly_series,
+                                  StationYearTable& first_filled_series, StationYearTable& final_filled_series,
+                                  StationYearTable& anova_input_series, MonthFlags& month_flags,
+                                  const Tuning& tuning, const RealVector& significance_table,
+                                  const StationNames& station_names, int year_offset, int outlier_filtering,
+                                  const int* output_items, NetworkCorrection& correction,
+                                  const StepBeforeLoop& before_loop = nullptr);
+
+// The raw anomaly files of a minimum-temperature run (output item 8), then
+// minimum_temperature_pipeline with kMinimumTemperatureTuning on its tables.
+void homogenise_minimum_temperature(TemperatureRun& run, const StepBeforeLoop& before_loop = nullptr);
+
 // ------------------------------------------------------- final output
 
 // finalod whose break records carry the level jump alone (18 characters).
@@ -135,6 +166,8 @@ void finalodu(int station_count, int year_count, std::string_view network_name, 
               const DailyTable& homogenised_daily_series, DailyTable& homogenised_filled_daily_series,
               MonthFlags& month_flags, const RealTable& monthly_means, const IntTable& days_in_month,
               const StationNames& station_names, int year_offset, const int* output_items, int one_column_output);
+
+void dailytmin_main();
 
 // ---------------------------------------------------------- no caller
 

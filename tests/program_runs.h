@@ -11,19 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "netgen.h"
+#include "run.h"
 #include "support.h"
 
 namespace homog::test {
@@ -31,7 +36,9 @@ namespace homog::test {
 // The programs, by their path under the build directory.
 inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
+inline constexpr const char* kDailytmin = "dailytmin/dailytmin";
 inline constexpr const char* kDailyprec = "dailyprec/dailyprec";
+inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
@@ -104,8 +111,9 @@ struct Options {
   bool one_column = false;
 };
 
-// dailytemp asks the monthly-data question and eight items; monthlytemp
-// neither that question nor the two daily items.
+// The daily programs (dailytemp, dailytmin) ask the monthly-data question
+// and eight items; the monthly ones neither that question nor the two daily
+// items.
 inline std::string temperature_answers(const netgen::NetworkPlan& plan, const Options& o, bool daily_program) {
   std::ostringstream a;
   a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
@@ -123,6 +131,16 @@ inline std::string dailytemp_answers(const netgen::NetworkPlan& plan, const Opti
 }
 inline std::string monthlytemp_answers(const netgen::NetworkPlan& plan, const Options& o) {
   return temperature_answers(plan, o, false);
+}
+inline std::string dailytmin_answers(const netgen::NetworkPlan& plan, const Options& o) {
+  return temperature_answers(plan, o, true);
+}
+// The answers of a program for a plan and options.
+using AnswersFor = std::function<std::string(const netgen::NetworkPlan&, const Options&)>;
+
+inline int days_in(int year, int month) {
+  static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (month == 2 && year % 4 == 0 && year != 1900) ? 29 : d[month - 1];
 }
 
 // The answers of a precipitation run: the snowy season (first month 0: none,
@@ -154,7 +172,7 @@ inline std::string dailyprec_answers(const netgen::NetworkPlan& plan, const Prec
 
 struct BreakRecord {
   int year, month;
-  float level, amplitude;
+  float level, amplitude;  // the amplitude 0 in a level-only list
 };
 struct StationBlock {
   int treated_first = 0, treated_last = 0, homog_first = 0, homog_last = 0, break_count = 0, entry_count = 0;
@@ -174,9 +192,15 @@ int read_header(const std::string& h, Block& b) {
   return std::stoi(h.substr(0, 3));
 }
 
+// A break record with the level and the amplitude jump (25 characters), or
+// with the level jump alone (the minimum temperature, 18 characters).
+enum class BreakRecords { level_and_amplitude, level_only };
+
 // The blocks of a break list, each record checked for its length: header 74,
-// break 25, list entry 14, and the empty record that ends the block.
-inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
+// break 25 or 18, list entry 14, and the empty record that ends the block.
+inline std::map<int, StationBlock> parse_break_list(const std::string& text,
+                                                    BreakRecords records = BreakRecords::level_and_amplitude) {
+  const bool level_only = records == BreakRecords::level_only;
   std::map<int, StationBlock> blocks;
   const auto lines = lines_of(text);
   std::size_t i = 0;
@@ -188,9 +212,10 @@ inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
     EXPECT_EQ(h.size(), 74u) << h;
     for (int k = 0; k < b.break_count; ++k) {
       const std::string& r = lines.at(i++);
-      EXPECT_EQ(r.size(), 25u) << r;
+      EXPECT_EQ(r.size(), level_only ? 18u : 25u) << r;
+      EXPECT_EQ(std::stoi(r.substr(0, 2)), k + 1) << r;
       b.breaks.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stof(r.substr(11, 7)),
-                          std::stof(r.substr(18, 7))});
+                          level_only ? 0.0f : std::stof(r.substr(18, 7))});
     }
     for (int e = 0; e < b.entry_count; ++e) {
       const std::string& r = lines.at(i++);
@@ -202,6 +227,24 @@ inline std::map<int, StationBlock> parse_break_list(const std::string& text) {
     blocks[s] = b;
   }
   return blocks;
+}
+
+// The twelve values of a (I4,2X,12F7.1) record, and the codes of (13I4).
+inline std::array<float, 12> series_values(const std::string& line) {
+  std::array<float, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(6 + 7 * m, 7));
+  return v;
+}
+// The twelve monthly values of an anomaly record (I4,F9.2,2X,12F7.1).
+inline std::array<float, 12> anomaly_values(const std::string& line) {
+  std::array<float, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(15 + 7 * m, 7));
+  return v;
+}
+inline std::array<int, 12> codes(const std::string& line) {
+  std::array<int, 12> v{};
+  for (int m = 0; m < 12; ++m) v[m] = std::stoi(line.substr(4 + 4 * m, 4));
+  return v;
 }
 
 // One field of a fixed record layout: its width and whether it holds a number
@@ -244,6 +287,9 @@ inline const std::vector<Field> kSeriesRecord = layout({{1, 4}, {1, -2}, {12, 7}
 inline const std::vector<Field> kIndicatorRecord = layout({{13, 4}});                          // (13I4)
 inline const std::vector<Field> kOneColumnRecord = layout({{1, 4}, {1, 3}, {1, 7}});          // (I4,I3,F7.1)
 inline const std::vector<Field> kAnomalyRecord = layout({{1, 4}, {1, 9}, {1, -2}, {12, 7}});  // (I4,F9.2,2X,12F7.1)
+inline const std::vector<Field> kOneColumnDayRecord = layout({{1, 4}, {2, 3}, {1, 7}});       // (I4,2I3,F7.1)
+// (I4,I3,31F7.1) holding the days of a month.
+inline std::vector<Field> daily_record(int days) { return layout({{1, 4}, {1, 3}, {days, 7}}); }
 
 // A block of a precipitation break list: the header (71 characters) and one
 // record per break with one factor (18 characters) or two (25); the second
@@ -284,24 +330,6 @@ inline std::map<int, FactorBlock> parse_factor_break_list(const std::string& tex
     blocks[s] = b;
   }
   return blocks;
-}
-
-// The twelve values of a (I4,2X,12F7.1) record, and the codes of (13I4).
-inline std::array<float, 12> series_values(const std::string& line) {
-  std::array<float, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(6 + 7 * m, 7));
-  return v;
-}
-// The twelve monthly values of an anomaly record (I4,F9.2,2X,12F7.1).
-inline std::array<float, 12> anomaly_values(const std::string& line) {
-  std::array<float, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stof(line.substr(15 + 7 * m, 7));
-  return v;
-}
-inline std::array<int, 12> codes(const std::string& line) {
-  std::array<int, 12> v{};
-  for (int m = 0; m < 12; ++m) v[m] = std::stoi(line.substr(4 + 4 * m, 4));
-  return v;
 }
 
 // A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
@@ -368,6 +396,336 @@ inline std::string with_item(const std::string& text, int line, int item, const 
 inline void shorten_attab() {
   const auto lines = lines_of(read_file("attab.dat"));
   write_file("attab.dat", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+}
+
+// ------------------------------------------- completed runs of daily programs
+
+// Every file of every station after a run with every item of a daily
+// temperature program, in its layout, and the rules that tie them together.
+inline void check_result_files(const netgen::NetworkPlan& plan, bool one_column,
+                               BreakRecords records = BreakRecords::level_and_amplitude) {
+  const auto blocks = parse_break_list(read_file("etestbrk.txt"), records);
+  const int Y = plan.year_count;
+  for (int s = 1; s <= plan.station_count; ++s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const StationBlock& b = blocks.at(s);
+    auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
+    const auto sf = file("s"), tf = file("t"), hf = file("h"), inf = file("i"), uf = file("u"), vf = file("v");
+    const auto bf = file("b"), ff = file("f");
+    for (const auto* f : {&sf, &tf, &hf, &inf, &bf, &ff}) ASSERT_EQ(f->size(), 1u + Y);
+    ASSERT_EQ(uf.size(), 1u + 12 * Y);
+    ASSERT_EQ(vf.size(), 1u + 12 * Y);
+    std::array<float, 12> mean_offset{};
+    bool have_offset = false;
+    for (int i = 1; i <= Y; ++i) {
+      const int year = plan.start_year + i - 1;
+      const bool treated = b.treated_last != 0 && year >= b.treated_first && year <= b.treated_last;
+      for (const auto* f : {&sf, &tf, &hf}) EXPECT_TRUE(fits((*f)[i], kSeriesRecord)) << (*f)[i];
+      for (const auto* f : {&bf, &ff}) EXPECT_TRUE(fits((*f)[i], kAnomalyRecord)) << (*f)[i];
+      EXPECT_TRUE(fits(inf[i], kIndicatorRecord)) << inf[i];
+      const auto sv = series_values(sf[i]), tv = series_values(tf[i]), hv = series_values(hf[i]);
+      const auto fv = anomaly_values(ff[i]);
+      const auto code = codes(inf[i]);
+      for (int m = 0; m < 12; ++m) {
+        if (treated) {
+          EXPECT_EQ(sv[m] == -999.9f, code[m] == 4 || code[m] == 5) << year << " " << m + 1;
+          EXPECT_EQ(tv[m] == -999.9f, code[m] == 5) << year << " " << m + 1;
+          // h - f is the station's monthly mean, the same every year: each
+          // difference is within 0.1 of it (two F7.1 roundings), so two
+          // years' differences are within 0.2.
+          const float offset = hv[m] - fv[m];
+          if (!have_offset) mean_offset[m] = offset;
+          EXPECT_NEAR(offset, mean_offset[m], 0.2001f) << year << " " << m + 1;
+        } else {
+          EXPECT_EQ(hv[m], fv[m]) << year << " " << m + 1;
+          EXPECT_EQ(sv[m], hv[m]);
+          EXPECT_EQ(tv[m], hv[m]);
+        }
+      }
+      if (treated) have_offset = true;
+    }
+    for (int i = 1; i <= 12 * Y; ++i) {
+      const int year = plan.start_year + (i - 1) / 12;
+      const int month = (i - 1) % 12 + 1;
+      EXPECT_TRUE(fits(uf[i], daily_record(days_in(year, month)))) << uf[i];
+      EXPECT_TRUE(fits(vf[i], daily_record(days_in(year, month)))) << vf[i];
+    }
+    if (!one_column) continue;
+    const auto jf = file("j"), kf = file("k");
+    std::size_t expected_j = 1, expected_k = 1;
+    if (b.homog_last != 0)
+      for (int year = b.homog_first; year <= b.homog_last; ++year) {
+        expected_j += 12;
+        for (int m = 1; m <= 12; ++m) expected_k += days_in(year, m);
+      }
+    ASSERT_EQ(jf.size(), expected_j);
+    ASSERT_EQ(kf.size(), expected_k);
+    std::size_t k_line = 1;
+    for (int year = b.homog_first; b.homog_last != 0 && year <= b.homog_last; ++year) {
+      const int i = year - plan.start_year + 1;
+      const auto tv = series_values(tf[i]);
+      for (int m = 1; m <= 12; ++m) {
+        const std::string& j = jf[(year - b.homog_first) * 12 + m];
+        EXPECT_TRUE(fits(j, kOneColumnRecord)) << j;
+        EXPECT_EQ(std::stof(j.substr(7, 7)), tv[m - 1]);
+        const std::string& v = vf[(i - 1) * 12 + m];
+        for (int d = 1; d <= days_in(year, m); ++d) {
+          float day = std::stof(v.substr(7 * d, 7));
+          if (day < -99.0f) day = -99.9f;
+          const std::string& k = kf[k_line++];
+          EXPECT_TRUE(fits(k, kOneColumnDayRecord)) << k;
+          EXPECT_EQ(std::stoi(k.substr(7, 3)), d);
+          EXPECT_EQ(std::stof(k.substr(10, 7)), day);
+        }
+      }
+    }
+  }
+}
+
+// A run with every item on the network of `base` (its element and seed)
+// with 10 stations over 50 years and one step of 1.5 after June of year index
+// 25 in station 3: the step is found within 12 months with its size to 0.25,
+// and in the homogenised anomalies (f) the station's mean difference to the
+// mean of the others is the same before and after it.
+inline void check_planted_step(const char* program, const AnswersFor& answers_for, netgen::NetworkPlan plan,
+                               BreakRecords records = BreakRecords::level_and_amplitude) {
+  ScratchDir dir;
+  plan.station_count = 10;
+  plan.year_count = 50;
+  plan.steps = {{3, 25, 6, 1.5f}};
+  const netgen::Step step = plan.steps[0];
+  netgen::write_network(plan);
+  netgen::write_attab();
+  Options o;
+  o.all_items = true;
+  ASSERT_EQ(run_binary(program, answers_for(plan, o)), 0) << read_file("Error message.txt");
+  const auto blocks = parse_break_list(read_file("etestbrk.txt"), records);
+  const StationBlock& b = blocks.at(step.station);
+  const int planted = (step.year_index - 1) * 12 + step.month;
+  bool found = false;
+  for (const BreakRecord& r : b.breaks) {
+    const int position = (r.year - plan.start_year) * 12 + r.month;
+    if (std::abs(position - planted) <= 12) {
+      found = true;
+      EXPECT_NEAR(r.level, step.size, 0.25f);
+    }
+  }
+  EXPECT_TRUE(found);
+  const auto own_file = lines_of(read_file(station_file_name("etest", step.station, "f")));
+  std::vector<std::vector<std::string>> others;
+  for (int s = 1; s <= plan.station_count; ++s)
+    if (s != step.station) others.push_back(lines_of(read_file(station_file_name("etest", s, "f"))));
+  double before = 0, after = 0;
+  int nb = 0, na = 0;
+  for (int i = 1; i <= plan.year_count; ++i) {
+    const auto own = anomaly_values(own_file[i]);
+    for (int m = 0; m < 12; ++m) {
+      double ref = 0;
+      for (const auto& o2 : others) ref += anomaly_values(o2[i])[m];
+      ref /= others.size();
+      const double d = own[m] - ref;
+      if ((i - 1) * 12 + m + 1 <= planted) {
+        before += d;
+        ++nb;
+      } else {
+        after += d;
+        ++na;
+      }
+    }
+  }
+  EXPECT_NEAR(after / na - before / nb, 0.0, 0.25);
+}
+
+// A run with the default package on the network of `base` with 10 stations
+// over 50 years and no step: at most one break per station on average, none
+// with a level jump above 0.5.
+inline void check_few_breaks(const char* program, const AnswersFor& answers_for, netgen::NetworkPlan plan,
+                             BreakRecords records = BreakRecords::level_and_amplitude) {
+  ScratchDir dir;
+  plan.station_count = 10;
+  plan.year_count = 50;
+  plan.steps.clear();
+  netgen::write_network(plan);
+  netgen::write_attab();
+  ASSERT_EQ(run_binary(program, answers_for(plan, {})), 0) << read_file("Error message.txt");
+  int total = 0;
+  for (const auto& [s, b] : parse_break_list(read_file("etestbrk.txt"), records)) {
+    total += std::max(0, b.break_count);
+    for (const BreakRecord& r : b.breaks) EXPECT_LE(std::fabs(r.level), 0.5f) << s;
+  }
+  EXPECT_LE(total, plan.station_count);
+}
+
+// Two runs on the network give the same bytes in every file, and so does a
+// run restricted to one processor (the solver then works with one thread
+// instead of several).
+inline void check_reproducible(const char* program, const std::string& answers, const netgen::NetworkPlan& plan) {
+  const bool have_taskset = std::system("taskset -c 0 true > /dev/null 2>&1") == 0;
+  std::map<std::string, std::string> first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir dir;
+    netgen::write_network(plan);
+    netgen::write_attab();
+    const std::string prefix = (run == 2 && have_taskset) ? "taskset -c 0 " : "";
+    ASSERT_EQ(run_binary(program, answers, prefix), 0) << read_file("Error message.txt");
+    const auto contents = directory_contents();
+    if (run == 0)
+      first = contents;
+    else
+      for (const auto& [name, text] : first) EXPECT_TRUE(contents.count(name) && contents.at(name) == text) << name;
+    EXPECT_EQ(contents.size(), first.size());
+  }
+}
+
+// ------------------------------------------------------------- failed runs
+
+inline const char* const kUnwritableNote = "  The message could not be written to Error message.txt\n";
+
+// Every name of the directory that is not a regular file, with its kind (and,
+// for a symlink, its target), so a test can see that none was replaced.
+inline std::map<std::string, std::string> other_entries() {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const std::string& name : files_here()) {
+    const fs::file_status st = fs::symlink_status(name);
+    if (fs::is_symlink(st))
+      entries[name] = "symlink to " + fs::read_symlink(name).string();
+    else if (fs::is_directory(st))
+      entries[name] = fs::is_empty(name) ? "empty directory" : "directory with entries";
+    else if (!fs::is_regular_file(st))
+      entries[name] = "other";
+  }
+  return entries;
+}
+
+// The second day of the first February of a daily file made unreadable.
+inline void break_a_value(const std::string& name) {
+  std::string text = read_file(name);
+  const std::size_t line_3 = text.find('\n', text.find('\n') + 1) + 1;
+  text.replace(line_3 + 12, 4, "x.y ");
+  write_file(name, text);
+}
+
+inline void block_with_directory(const char* name) { std::filesystem::create_directory(name); }
+inline void point_at_full_device(const char* name) { std::filesystem::create_symlink("/dev/full", name); }
+
+// Where a failed run must have left its message.
+enum class Said { nothing, error_file, standard_error, both };
+// The result files of a case against those of the completed run.
+enum class Results { complete, none, partial };
+
+struct FailingCase {
+  const char* name;
+  std::function<void()> setup;  // after the network, attab.dat and "Control message.txt" are written
+  int status;
+  Said said;
+  const char* message;  // how the message starts
+  Results results;
+  bool needs_full_device = false;
+  bool out_of_memory = false;  // a 99-station, 200-year dialogue under a small address-space limit
+  Options options = {};        // the answers of the run
+  const char* control_appended = "";  // what a failed run appends to "Control message.txt"
+  std::function<void()> after = {};   // further checks of the case, in the working directory
+};
+
+// One table over the ways a run of a program can fail, on the plan's
+// network: each ends with the case's status and says why where it can, no
+// result file holds NaN or Inf, status 0 comes only with the completion line,
+// nothing is written outside the working directory, and what the case did not
+// touch is as it was. The first case must be the completed run with the
+// options the later "complete" cases compare with.
+inline void check_failing_cases(const char* program, const AnswersFor& answers_for, const netgen::NetworkPlan& plan,
+                                const std::vector<FailingCase>& cases) {
+  namespace fs = std::filesystem;
+  netgen::NetworkPlan large = plan;
+  large.station_count = 99;
+  large.year_count = 200;
+  std::map<std::string, std::string> completed;
+  for (const FailingCase& c : cases) {
+    if (c.needs_full_device && !fs::exists("/dev/full")) continue;
+    // The sanitizer reserves far more address space than any limit leaves.
+    if (c.out_of_memory && kAddressSanitizer) continue;
+    SCOPED_TRACE(c.name);
+    ScratchDir outer;
+    fs::create_directory("work");
+    fs::current_path("work");
+    netgen::write_network(plan);
+    netgen::write_attab();
+    write_file("Control message.txt", "an earlier run\n");
+    c.setup();
+    std::set<std::string> given;
+    std::map<std::string, std::string> inputs;
+    for (const std::string& name : files_here())
+      if (is_regular(name) && name != "Control message.txt") {
+        given.insert(name);
+        inputs[name] = read_file(name);
+      }
+    const auto entries_before = other_entries();
+
+    const int status = c.out_of_memory
+                           ? run_binary_limited(program, answers_for(large, c.options), RLIMIT_AS, 24u << 20)
+                           : run_binary(program, answers_for(plan, c.options));
+    EXPECT_EQ(status, c.status) << read_file("console.err");
+    // Nothing outside the working directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(".."), fs::directory_iterator()), 1);
+    if (status != c.status) continue;
+
+    // What was said, and where.
+    const std::string error_file = is_regular("Error message.txt") ? read_file("Error message.txt") : "";
+    const std::string standard_error = read_file("console.err");
+    auto starts_one_record = [&](const std::string& text) {
+      return text.rfind(c.message, 0) == 0 && text.find('\n') == text.size() - 1;
+    };
+    switch (c.said) {
+      case Said::nothing:
+        EXPECT_FALSE(file_exists("Error message.txt"));
+        EXPECT_EQ(standard_error, "");
+        break;
+      case Said::error_file:
+        EXPECT_TRUE(starts_one_record(error_file)) << error_file;
+        EXPECT_EQ(standard_error, "");
+        break;
+      case Said::standard_error: {
+        EXPECT_FALSE(is_regular("Error message.txt"));
+        // The message, then the note why it is here.
+        const std::size_t note = standard_error.find(kUnwritableNote);
+        EXPECT_TRUE(note != std::string::npos && starts_one_record(standard_error.substr(0, note)) &&
+                    note + std::string(kUnwritableNote).size() == standard_error.size())
+            << standard_error;
+        break;
+      }
+      case Said::both:
+        EXPECT_TRUE(starts_one_record(error_file)) << error_file;
+        EXPECT_EQ(standard_error, error_file);
+        break;
+    }
+
+    // Status 0 only with the completion line; an earlier run's messages stay.
+    if (is_regular("Control message.txt")) {
+      const std::string control = read_file("Control message.txt");
+      EXPECT_EQ(control, "an earlier run\n" + (status == 0 ? "\n" + std::string(kCompletionLine) + "\n"
+                                                            : std::string(c.control_appended)));
+    } else {
+      EXPECT_NE(status, 0);
+    }
+
+    // No NaN or Inf in any result file; the inputs and the blocking entries
+    // as they were; the results complete, absent or partial as the case says.
+    const auto written = files_written(given);
+    for (const auto& [name, text] : written) EXPECT_FALSE(holds_nan_or_inf(text)) << name;
+    for (const auto& [name, text] : inputs) EXPECT_EQ(read_file(name), text) << name;
+    EXPECT_EQ(other_entries(), entries_before);
+    if (c.status == 0) completed = written;
+    if (c.results == Results::complete) {
+      EXPECT_FALSE(completed.empty());
+      EXPECT_TRUE(written == completed);
+    }
+    if (c.results == Results::none) {
+      EXPECT_TRUE(written.empty()) << written.begin()->first;
+    }
+    if (c.after) c.after();
+  }
 }
 
 }  // namespace homog::test

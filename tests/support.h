@@ -1,7 +1,9 @@
 // Helpers shared by the tests: scratch directories, files, in-process runs.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,25 @@ std::string padded(const std::string& name);
 // Runs fn in-process; returns the status of the run end it met (RunEnd), or -1
 // when fn returned normally.
 int run_until_end(const std::function<void()>& fn);
+
+// A stream buffer whose device takes `limit` characters and then fails.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::size_t limit) : limit_(limit) {}
+  const std::string& text() const { return text_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (text_.size() >= limit_) return traits_type::eof();
+    text_ += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  std::size_t limit_;
+  std::string text_;
+};
 
 // The example significance table: record i holds 1 / t(0.975, i) as F7.3.
 std::string example_attab();

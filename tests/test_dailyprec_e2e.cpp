@@ -29,11 +29,6 @@ int run_dailyprec(const std::string& answers, const std::string& prefix = "") {
   return run_binary(kDailyprec, answers, prefix);
 }
 
-int days_in(int year, int month) {
-  static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return (month == 2 && year % 4 == 0 && year != 1900) ? 29 : d[month - 1];
-}
-
 // "etest": 10 stations, 50 years from 1951, daily and monthly files.
 netgen::NetworkPlan precipitation_network(std::uint32_t seed) {
   netgen::NetworkPlan plan = small_network(seed);
@@ -121,7 +116,6 @@ void check_every_file(const netgen::NetworkPlan& plan, bool daily_input, int fac
   EXPECT_EQ(lines_of(read_file("etestr1.dat")).size(),
             static_cast<std::size_t>(plan.station_count * (plan.station_count + 2)));
   const std::vector<Field> x_record = layout({{1, 4}, {1, 3}, {1, 7}});  // (I4,I3,I7)
-  const std::vector<Field> k_record = layout({{1, 4}, {2, 3}, {1, 7}});  // (I4,2I3,F7.1)
   for (int s = 1; s <= plan.station_count; ++s) {
     SCOPED_TRACE("station " + std::to_string(s));
     const FactorBlock& b = blocks.at(s);
@@ -196,7 +190,7 @@ void check_every_file(const netgen::NetworkPlan& plan, bool daily_input, int fac
       const int month = (r - 1) % 12 + 1;
       const int n = days_in(year, month);
       SCOPED_TRACE(std::to_string(year) + " " + std::to_string(month));
-      ASSERT_TRUE(fits(zf[r], layout({{1, 4}, {1, 3}, {n, 7}}))) << zf[r];
+      ASSERT_TRUE(fits(zf[r], daily_record(n))) << zf[r];
       EXPECT_EQ(std::stoi(zf[r].substr(0, 4)), year);
       EXPECT_EQ(std::stoi(zf[r].substr(4, 3)), month);
       const std::vector<float> days = numbers_of(df[r]);
@@ -215,7 +209,7 @@ void check_every_file(const netgen::NetworkPlan& plan, bool daily_input, int fac
       for (int d = 1; d <= n; ++d) {
         ASSERT_LT(k_line, kf.size());
         const std::string& k = kf[k_line++];
-        ASSERT_TRUE(fits(k, k_record)) << k;
+        ASSERT_TRUE(fits(k, kOneColumnDayRecord)) << k;
         EXPECT_EQ(k.substr(0, 7), zf[r].substr(0, 7));
         EXPECT_EQ(std::stoi(k.substr(7, 3)), d);
         const float z = std::stof(field(zf[r], 7, d - 1));

@@ -749,19 +749,24 @@ TEST(NeighbourEstimate, CachedLevelsMatchFreshSearches) {
         if (flags(s, y, m) > 3)
           expected.push_back(neighbour_estimate(months, fresh, AdditiveCombiner{}, net.neighbour_index,
                                                 net.neighbour_corr, S, s, MonthAt{y, m}));
-  StationYearTable out(dim(S + 2), dim(Y + 5), dim(14));
-  MonthFlags flags_out = flags.clone();
-  intpt1(S, Y, net.period_start, net.period_end, net.neighbour_index, net.neighbour_corr, series, out, flags_out,
-         nullptr);
-  std::size_t i = 0;
-  for (int s = 1; s <= S; ++s)
-    for (int y = net.period_start(s); y <= net.period_end(s); ++y)
-      for (int m = 1; m <= 12; ++m)
-        if (flags(s, y, m) > 3) {
-          ASSERT_EQ(out(s, y, m), expected[i]) << s << " " << y << " " << m;
-          ++i;
-        }
-  EXPECT_GT(i, 100u);
+  // The stations are filled on the solver's thread count: 1, 3, or the default.
+  for (const int threads : {1, 3, 0}) {
+    set_linsys_threads(threads);
+    StationYearTable out(dim(S + 2), dim(Y + 5), dim(14));
+    MonthFlags flags_out = flags.clone();
+    intpt1(S, Y, net.period_start, net.period_end, net.neighbour_index, net.neighbour_corr, series, out, flags_out,
+           nullptr);
+    std::size_t i = 0;
+    for (int s = 1; s <= S; ++s)
+      for (int y = net.period_start(s); y <= net.period_end(s); ++y)
+        for (int m = 1; m <= 12; ++m)
+          if (flags(s, y, m) > 3) {
+            ASSERT_EQ(out(s, y, m), expected[i]) << threads << " threads: " << s << " " << y << " " << m;
+            ++i;
+          }
+    EXPECT_GT(i, 100u);
+  }
+  set_linsys_threads(0);
 
   // Days, the months chosen independently of the days so that sparse targets
   // meet the own-level fallback.

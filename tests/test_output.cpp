@@ -273,6 +273,48 @@ TEST(DailyAdjustment, InterpolatedCorrection) {
   EXPECT_FLOAT_EQ(hfd(1, 3, 1, 1), 2.5f);
 }
 
+// The level-only form, month by month of one year: every day the month's
+// level correction, and in a month of flag 7 to 9 prehom_filled_series less
+// the subtracted table on top; the years outside max(1, period_start - 1) to
+// homog_end keep their raw days.
+TEST(DailyAdjustment, LevelOnlyCorrectionPerMonthFlag) {
+  const int Y = 4;
+  const IntTable days = make_days_in_month(1999, Y);
+  IntVector ps(dim(1)), hs(dim(1)), he(dim(1));
+  ps(1) = 2;  // adjusted from year 1 (the year before the period) to 3
+  hs(1) = 2;
+  he(1) = 3;
+  DailyTable daily(dim(1), dim(Y), dim(12), dim(31)), filled(dim(1), dim(Y), dim(12), dim(31));
+  DailyTable hd(dim(1), dim(Y), dim(12), dim(31)), hfd(dim(1), dim(Y), dim(12), dim(31));
+  Array<float, 3> level(dim(1), dim(Y), dim(12));
+  MonthFlags flags(dim(1), dim(Y), dim(12));
+  StationYearTable prehom(dim(1), dim(Y), dim(14)), subtracted(dim(1), dim(Y), dim(14));
+  const int flag_of_month[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 9};
+  for (int y = 1; y <= Y; ++y)
+    for (int m = 1; m <= 12; ++m) {
+      level(1, y, m) = 0.25f * m;
+      flags(1, y, m) = flag_of_month[m - 1];
+      prehom(1, y, m) = 3.0f;
+      subtracted(1, y, m) = 1.0f + 0.5f * m;
+      for (int d = 1; d <= days(y, m); ++d) daily(1, y, m, d) = filled(1, y, m, d) = 0.125f * d;
+    }
+  dayadj(1, Y, ps, hs, he, daily, filled, level, nullptr, flags, prehom, subtracted, days, nullptr, nullptr, hd, hfd);
+  for (int y = 1; y <= Y; ++y)
+    for (int m = 1; m <= 12; ++m) {
+      SCOPED_TRACE(std::to_string(y) + "/" + std::to_string(m));
+      const bool shifted = flag_of_month[m - 1] >= 7 && flag_of_month[m - 1] <= 9;
+      for (int d = 1; d <= days(y, m); ++d) {
+        float expected = 0.125f * d;
+        if (y <= 3) {
+          expected = expected + level(1, y, m);
+          if (shifted) expected = (expected + prehom(1, y, m)) - subtracted(1, y, m);
+        }
+        EXPECT_EQ(hfd(1, y, m, d), expected) << d;
+        EXPECT_EQ(hd(1, y, m, d), expected) << d;
+      }
+    }
+}
+
 TEST(AnomalyFiles, AnnualValues) {
   test::ScratchDir dir;
   const int Y = 3;

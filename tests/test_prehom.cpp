@@ -694,24 +694,7 @@ TEST(CorrelationListing, Layout) {
   EXPECT_EQ(out.str(), expected);
 }
 
-// A stream whose device takes `limit` characters and then fails.
-class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::size_t limit) : limit_(limit) {}
-  const std::string& text() const { return text_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (text_.size() >= limit_) return traits_type::eof();
-    text_ += traits_type::to_char_type(c);
-    return c;
-  }
-
- private:
-  std::size_t limit_;
-  std::string text_;
-};
+using test::FailingBuffer;
 
 // Each block has 264 characters: the empty record, the header (54 + 1) and
 // four correlation records (51 + 1).
