@@ -379,31 +379,16 @@ TEST(DailyprecEndToEnd, PlantedStepsAreFoundWithTheirFactors) {
 }
 
 TEST(DailyprecEndToEnd, RunsAreReproducible) {
-  // Two runs give the same bytes, and so does a run restricted to one
-  // processor (the solver then works with one thread instead of several).
-  const bool have_taskset = std::system("taskset -c 0 true > /dev/null 2>&1") == 0;
   for (const bool two_seasons : {false, true}) {
-    std::map<std::string, std::string> first;
-    for (int run = 0; run < 3; ++run) {
-      SCOPED_TRACE(std::string(two_seasons ? "two seasons, run " : "one season, run ") + std::to_string(run));
-      ScratchDir dir;
-      netgen::NetworkPlan plan = precipitation_network(29);
-      plan.station_count = 30;
-      plan.year_count = 60;
-      netgen::plant_steps(plan, 2);
-      netgen::write_network(plan);
-      netgen::write_attab();
-      PrecipitationOptions o = snowy_season(two_seasons);
-      o.all_items = true;
-      o.one_column = true;
-      const std::string prefix = (run == 2 && have_taskset) ? "taskset -c 0 " : "";
-      ASSERT_EQ(run_dailyprec(dailyprec_answers(plan, o), prefix), 0) << read_file("Error message.txt");
-      const auto contents = directory_contents();
-      if (run == 0)
-        first = contents;
-      else
-        EXPECT_TRUE(contents == first);
-    }
+    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
+    netgen::NetworkPlan plan = precipitation_network(29);
+    plan.station_count = 30;
+    plan.year_count = 60;
+    netgen::plant_steps(plan, 2);
+    PrecipitationOptions o = snowy_season(two_seasons);
+    o.all_items = true;
+    o.one_column = true;
+    check_reproducible(kDailyprec, dailyprec_answers(plan, o), plan);
   }
 }
 
@@ -550,6 +535,49 @@ TEST(DailyprecFailedRuns, EveryStopHasItsMessageAndLeavesTheRestAsItWas) {
         }
       }
   }
+}
+
+// The ends that every program shares: the completed run, message files that
+// cannot be written, a full disk under the break list.
+TEST(DailyprecFailedRuns, EveryEndHasItsStatusAndMessage) {
+  const std::vector<FailingCase> cases = {
+      {"completed run", [] {}, 0, Said::nothing, "", Results::complete},
+      {"Control message.txt a directory",
+       [] {
+         fs::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+      {"Control message.txt on a full device",
+       [] {
+         fs::remove("Control message.txt");
+         point_at_full_device("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
+      {"Error message.txt a directory",
+       [] {
+         shorten_attab();
+         block_with_directory("Error message.txt");
+       },
+       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
+      {"Error message.txt on a full device",
+       [] {
+         break_a_value("etest05d.txt");
+         point_at_full_device("Error message.txt");
+       },
+       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
+      {"break list on a full device", [] { point_at_full_device("etestbrk.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  1\n", Results::partial, true},
+  };
+  // Two seasons; the options of a case give the input and the items.
+  const AnswersFor answers_for = [](const netgen::NetworkPlan& plan, const Options& o) {
+    PrecipitationOptions p = snowy_season(true);
+    p.monthly_input = o.monthly_input;
+    p.all_items = o.all_items;
+    p.one_column = o.one_column;
+    return dailyprec_answers(plan, p);
+  };
+  check_failing_cases(kDailyprec, answers_for, precipitation_network(3), cases);
 }
 
 // A name with "/" and answers out of range are asked again; the run writes
