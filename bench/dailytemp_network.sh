@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Times a temperature program on a generated network: wall time, peak memory
 # and the passes of the final correction loop.
-# Usage: bench/dailytemp_network.sh [--program dailytemp|monthlytemp|dailytmin] [--input daily|monthly]
+# Usage: bench/dailytemp_network.sh [--program dailytemp|monthlytemp|dailytmin|monthlytmin] [--input daily|monthly]
 #          BUILD_DIR [STATIONS] [YEARS] [STEPS_PER_THIRD_STATION] [MISSING_DAY_RATE] [STAGGER]
 # The daily programs (dailytemp, and dailytmin on a minimum-temperature
 # network) read the daily files (--input daily, their default) or the monthly
-# files beside them (--input monthly); monthlytemp reads monthly files only,
-# and the network then has no daily files.
+# files beside them (--input monthly); monthlytemp and monthlytmin read
+# monthly files only, and the network then has no daily files.
 set -euo pipefail
 source "$(dirname "$0")/measure_run.sh"
 program=dailytemp
 input=
 while [ $# -gt 0 ]; do
   case "$1" in
-    --program) program=${2:?--program takes dailytemp, monthlytemp or dailytmin}; shift 2 ;;
+    --program) program=${2:?--program takes dailytemp, monthlytemp, dailytmin or monthlytmin}; shift 2 ;;
     --input) input=${2:?--input takes daily or monthly}; shift 2 ;;
     *) break ;;
   esac
@@ -24,12 +24,13 @@ case "$program" in
   dailytemp) binary=dailytemp/dailytemp; input=${input:-daily}; element=temp; pass=anova2 ;;
   monthlytemp) binary=monthly/monthlytemp/monthlytemp; input=${input:-monthly}; element=temp; pass=anova2 ;;
   dailytmin) binary=dailytmin/dailytmin; input=${input:-daily}; element=tmin; pass=anovau ;;
+  monthlytmin) binary=monthly/monthlytmin/monthlytmin; input=${input:-monthly}; element=tmin; pass=anovau ;;
   *) echo "unknown program: $program" >&2; exit 2 ;;
 esac
 case "$program/$input" in
   dailytemp/daily | dailytmin/daily) generator_options=(); monthly_answer='N\n' ;;
   dailytemp/monthly | dailytmin/monthly) generator_options=(); monthly_answer='Y\n' ;;
-  monthlytemp/monthly) generator_options=(--monthly-only); monthly_answer='' ;;
+  monthlytemp/monthly | monthlytmin/monthly) generator_options=(--monthly-only); monthly_answer='' ;;
   *) echo "$program has no $input input" >&2; exit 2 ;;
 esac
 generator_options+=(--element "$element")

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "dailytemp.h"
 #include "netgen.h"
 #include "run.h"
 #include "support.h"
@@ -37,6 +39,7 @@ namespace homog::test {
 inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
 inline constexpr const char* kDailytmin = "dailytmin/dailytmin";
+inline constexpr const char* kMonthlytmin = "monthly/monthlytmin/monthlytmin";
 inline constexpr const char* kDailyprec = "dailyprec/dailyprec";
 inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
@@ -99,7 +102,29 @@ inline netgen::NetworkPlan small_network(std::uint32_t seed) {
   return plan;
 }
 
+// The small network of the minimum temperature, with or without its daily
+// files.
+inline netgen::NetworkPlan small_tmin_network(std::uint32_t seed, bool daily_files = true) {
+  netgen::NetworkPlan plan = small_network(seed);
+  plan.element = netgen::Element::minimum_temperature;
+  plan.daily_files = daily_files;
+  return plan;
+}
+
 inline const char* const kCompletionLine = " etest homogenisation has been completed.";
+
+// The answers of an in-process run on the plan's network: its name and
+// counts, the outlier filtering, no output item.
+inline DialogueAnswers network_answers(const netgen::NetworkPlan& plan, int outlier_filtering) {
+  DialogueAnswers answers;
+  answers.network_name = plan.network_name;
+  answers.station_count = plan.station_count;
+  answers.start_year = plan.start_year;
+  answers.year_count = plan.year_count;
+  answers.outlier_filtering = outlier_filtering;
+  for (int slot = 1; slot <= kItemSlots; ++slot) answers.output_items[slot] = 0;
+  return answers;
+}
 
 // The answers of a run: the network of the plan, the outlier question, every
 // item (or the default package) and the one-column question; monthly_input
@@ -110,6 +135,14 @@ struct Options {
   bool all_items = false;
   bool one_column = false;
 };
+// Every item and the one-column files, without monthly input.
+inline Options every_monthly_item(bool outlier_filtering = true) {
+  Options o;
+  o.outlier_filtering = outlier_filtering;
+  o.all_items = true;
+  o.one_column = true;
+  return o;
+}
 
 // The daily programs (dailytemp, dailytmin) ask the monthly-data question
 // and eight items; the monthly ones neither that question nor the two daily
@@ -134,6 +167,9 @@ inline std::string monthlytemp_answers(const netgen::NetworkPlan& plan, const Op
 }
 inline std::string dailytmin_answers(const netgen::NetworkPlan& plan, const Options& o) {
   return temperature_answers(plan, o, true);
+}
+inline std::string monthlytmin_answers(const netgen::NetworkPlan& plan, const Options& o) {
+  return temperature_answers(plan, o, false);
 }
 // The answers of a program for a plan and options.
 using AnswersFor = std::function<std::string(const netgen::NetworkPlan&, const Options&)>;
@@ -195,6 +231,7 @@ int read_header(const std::string& h, Block& b) {
 // A break record with the level and the amplitude jump (25 characters), or
 // with the level jump alone (the minimum temperature, 18 characters).
 enum class BreakRecords { level_and_amplitude, level_only };
+inline constexpr BreakRecords kLevelOnly = BreakRecords::level_only;
 
 // The blocks of a break list, each record checked for its length: header 74,
 // break 25 or 18, list entry 14, and the empty record that ends the block.
@@ -400,6 +437,30 @@ inline void shorten_attab() {
 
 // ------------------------------------------- completed runs of daily programs
 
+// A run with the default package on the plan's network: status 0, the
+// completion line appended to an earlier run's messages, no error message,
+// and exactly the break list (a block per station), the listing and the
+// files of the letters for every station.
+inline void check_default_package(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
+                                  std::initializer_list<const char*> letters,
+                                  BreakRecords records = BreakRecords::level_and_amplitude) {
+  ScratchDir dir;
+  netgen::write_network(plan);
+  netgen::write_attab();
+  write_file("Control message.txt", "an earlier run\n");
+  const std::set<std::string> given = files_here();
+  ASSERT_EQ(run_binary(program, answers), 0) << read_file("Error message.txt");
+  EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n" + std::string(kCompletionLine) + "\n");
+  std::set<std::string> expected = {"etestbrk.txt", "etestr1.dat"};
+  for (int s = 1; s <= plan.station_count; ++s)
+    for (const char* letter : letters) expected.insert(station_file_name("etest", s, letter));
+  std::set<std::string> written;
+  for (const auto& [name, text] : files_written(given)) written.insert(name);
+  EXPECT_EQ(written, expected);
+  EXPECT_FALSE(file_exists("Error message.txt"));
+  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), records).size(), static_cast<std::size_t>(plan.station_count));
+}
+
 // Every file of every station after a run with every item of a daily
 // temperature program, in its layout, and the rules that tie them together.
 inline void check_result_files(const netgen::NetworkPlan& plan, bool one_column,
@@ -578,6 +639,165 @@ inline void check_reproducible(const char* program, const std::string& answers, 
   }
 }
 
+// ----------------------------------------- completed runs of monthly programs
+
+// The files of a monthly program's run with every item and the one-column
+// files: exactly the break list, the listing and s, t, h, i, j, b and f of
+// every station (no daily file), every record in its layout after the
+// station's name, the years in order, and in j the t values of the
+// homogenised years, one month a record (the name alone for a station that
+// is not homogenised). Returns the blocks of the break list.
+inline std::map<int, StationBlock> check_monthly_result_files(
+    const netgen::NetworkPlan& plan, const std::set<std::string>& given,
+    BreakRecords records = BreakRecords::level_and_amplitude) {
+  std::set<std::string> expected = {"etestbrk.txt", "etestr1.dat"};
+  for (int s = 1; s <= plan.station_count; ++s)
+    for (const char* letter : {"s", "t", "h", "i", "j", "b", "f"})
+      expected.insert(station_file_name("etest", s, letter));
+  std::set<std::string> written;
+  for (const auto& [name, text] : files_written(given)) written.insert(name);
+  EXPECT_EQ(written, expected);
+
+  const auto blocks = parse_break_list(read_file("etestbrk.txt"), records);
+  EXPECT_EQ(blocks.size(), static_cast<std::size_t>(plan.station_count));
+  const int Y = plan.year_count;
+  for (int s = 1; s <= plan.station_count && blocks.count(s); ++s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
+    const std::string name = lines_of(read_file(station_file_name("etest", s, "")))[0].substr(0, 40);
+    struct Yearly {
+      const char* letter;
+      const std::vector<Field>& record;
+    };
+    for (const Yearly& f : {Yearly{"s", kSeriesRecord}, Yearly{"t", kSeriesRecord}, Yearly{"h", kSeriesRecord},
+                            Yearly{"i", kIndicatorRecord}, Yearly{"b", kAnomalyRecord},
+                            Yearly{"f", kAnomalyRecord}}) {
+      SCOPED_TRACE(f.letter);
+      const auto lines = file(f.letter);
+      EXPECT_EQ(lines.size(), 1u + Y);
+      if (lines.size() != 1u + Y) continue;
+      EXPECT_EQ(lines[0], name);
+      for (int i = 1; i <= Y; ++i) {
+        EXPECT_TRUE(fits(lines[i], f.record)) << lines[i];
+        EXPECT_EQ(std::stoi(lines[i].substr(0, 4)), plan.start_year + i - 1);
+      }
+    }
+    const auto j = file("j"), t = file("t");
+    const StationBlock& b = blocks.at(s);
+    const int homog_years = b.homog_last == 0 ? 0 : b.homog_last - b.homog_first + 1;
+    EXPECT_EQ(j.size(), 1u + 12 * homog_years);
+    if (j.size() != 1u + 12 * homog_years || t.size() != 1u + Y) continue;
+    EXPECT_EQ(j[0], name);
+    for (int k = 1; k < static_cast<int>(j.size()); ++k) {
+      const int year = b.homog_first + (k - 1) / 12;
+      const int month = (k - 1) % 12 + 1;
+      EXPECT_TRUE(fits(j[k], kOneColumnRecord)) << j[k];
+      EXPECT_EQ(std::stoi(j[k].substr(0, 4)), year);
+      EXPECT_EQ(std::stoi(j[k].substr(4, 3)), month);
+      EXPECT_EQ(j[k].substr(7), t[year - plan.start_year + 1].substr(6 + 7 * (month - 1), 7));
+    }
+  }
+  return blocks;
+}
+
+// A daily program with monthly input (its daily files beside the monthly
+// ones) and a monthly program on the same monthly files and "attab.dat",
+// both with every item and the one-column files: the monthly program writes
+// every file the daily one writes but u, v and k, byte for byte, and appends
+// the same to "Control message.txt". `write_inputs` writes the network with
+// its daily files. Returns the monthly program's files.
+inline std::map<std::string, std::string> check_same_monthly_results(const char* daily_program,
+                                                                     const char* monthly_program,
+                                                                     const netgen::NetworkPlan& plan,
+                                                                     const std::function<void()>& write_inputs,
+                                                                     bool outlier_filtering) {
+  Options o = every_monthly_item(outlier_filtering);
+  std::map<std::string, std::string> inputs, daily_results;
+  {
+    ScratchDir dir;
+    write_inputs();
+    write_file("Control message.txt", "an earlier run\n");
+    const std::set<std::string> given = files_here();
+    for (const std::string& name : given)
+      if (name.size() == 11 || name == "attab.dat") inputs[name] = read_file(name);  // the monthly files
+    o.monthly_input = true;
+    EXPECT_EQ(run_binary(daily_program, temperature_answers(plan, o, true)), 0) << read_file("Error message.txt");
+    daily_results = files_written(given);
+    daily_results["Control message.txt"] = read_file("Control message.txt");
+  }
+  EXPECT_EQ(inputs.size(), plan.station_count + 1u);
+  ScratchDir dir;
+  for (const auto& [name, text] : inputs) write_file(name, text);
+  write_file("Control message.txt", "an earlier run\n");
+  const std::set<std::string> given = files_here();
+  EXPECT_EQ(run_binary(monthly_program, temperature_answers(plan, o, false)), 0) << read_file("Error message.txt");
+  std::map<std::string, std::string> results = files_written(given);
+  results["Control message.txt"] = read_file("Control message.txt");
+
+  std::set<std::string> daily_files;
+  for (auto it = daily_results.begin(); it != daily_results.end();) {
+    const bool station_file = it->first.size() == 12 && std::isdigit(static_cast<unsigned char>(it->first[6]));
+    const char letter = station_file ? it->first[7] : ' ';
+    if (letter == 'u' || letter == 'v' || letter == 'k') {
+      daily_files.insert(it->first);
+      it = daily_results.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  EXPECT_EQ(daily_files.size(), 3u * plan.station_count);
+  EXPECT_EQ(results.size(), daily_results.size());
+  for (const auto& [name, text] : daily_results) {
+    EXPECT_TRUE(results.count(name) && results.at(name) == text) << name;
+  }
+  return results;
+}
+
+// The streams of an in-process run: the answers on standard input, the
+// console into a string.
+class ConsoleRedirect {
+ public:
+  explicit ConsoleRedirect(const std::string& answers)
+      : in_(answers), cin_(std::cin.rdbuf(in_.rdbuf())), cout_(std::cout.rdbuf(out_.rdbuf())) {
+    std::cin.clear();
+  }
+  ~ConsoleRedirect() {
+    std::cin.rdbuf(cin_);
+    std::cout.rdbuf(cout_);
+    std::cin.clear();
+  }
+  ConsoleRedirect(const ConsoleRedirect&) = delete;
+  ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
+
+ private:
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::streambuf* cin_;
+  std::streambuf* cout_;
+};
+
+// A program's main run in-process on the answers, every open observed: the
+// status, the files read in the order they were opened, and every name
+// opened in any mode.
+struct ObservedRun {
+  int status = -1;
+  std::vector<std::string> read;
+  std::set<std::string> opened;
+};
+inline ObservedRun run_observed(void (*program_main)(), const std::string& answers) {
+  ObservedRun run;
+  set_open_observer([&](std::string_view name, OpenMode mode) {
+    run.opened.emplace(name);
+    if (mode == OpenMode::read) run.read.emplace_back(name);
+  });
+  {
+    ConsoleRedirect console(answers);
+    run.status = run_program(program_main);
+  }
+  set_open_observer(nullptr);
+  return run;
+}
+
 // ------------------------------------------------------------- failed runs
 
 inline const char* const kUnwritableNote = "  The message could not be written to Error message.txt\n";
@@ -628,6 +848,41 @@ struct FailingCase {
   const char* control_appended = "";  // what a failed run appends to "Control message.txt"
   std::function<void()> after = {};   // further checks of the case, in the working directory
 };
+
+// The failures of the output stage that the temperature programs meet alike:
+// a directory in place of a raw (b) or a homogenised (f) anomaly file, of
+// station 4's t file (the break list keeps the blocks up to station 4's, and
+// station 3's `written_letter` file, written after its t file, is there) and
+// of "Control message.txt". `all` chooses every item.
+inline std::vector<FailingCase> output_failure_cases(const Options& all, BreakRecords records,
+                                                     const char* written_letter) {
+  const std::string written = station_file_name("etest", 3, written_letter);
+  return {
+      {"raw anomaly file a directory", [] { block_with_directory("etest02b.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  2\n", Results::partial, false, false, all, "",
+       [] { EXPECT_TRUE(file_exists("etest01b.txt")); }},
+      {"homogenised anomaly file a directory", [] { block_with_directory("etest05f.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  5\n", Results::partial, false, false, all, "",
+       [] {
+         EXPECT_TRUE(file_exists("etest04f.txt"));
+         EXPECT_FALSE(file_exists("etestbrk.txt"));  // written after every f file
+       }},
+      {"result file a directory", [] { block_with_directory("etest04t.txt"); }, 1, Said::error_file,
+       "  I/O error in writing the results, series:  4\n", Results::partial, false, false, {}, "",
+       [records, written] {
+         // The blocks up to the failing station's, which is written before its files.
+         EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), records).size(), 4u);
+         EXPECT_TRUE(file_exists(written));
+         EXPECT_FALSE(file_exists("etest05t.txt"));
+       }},
+      {"Control message.txt a directory",
+       [] {
+         std::filesystem::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+  };
+}
 
 // One table over the ways a run of a program can fail, on the plan's
 // network: each ends with the case's status and says why where it can, no

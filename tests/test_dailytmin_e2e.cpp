@@ -24,15 +24,7 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-constexpr BreakRecords kLevelOnly = BreakRecords::level_only;
-
-// The generated network of these tests: "etest", 8 stations, 40 years from
-// 1951, minimum temperature.
-netgen::NetworkPlan tmin_network(std::uint32_t seed) {
-  netgen::NetworkPlan plan = small_network(seed);
-  plan.element = netgen::Element::minimum_temperature;
-  return plan;
-}
+netgen::NetworkPlan tmin_network(std::uint32_t seed) { return small_tmin_network(seed); }
 
 int run_dailytmin(const std::string& answers) { return run_binary(kDailytmin, answers); }
 std::string answers_for(const netgen::NetworkPlan& plan, const Options& o) { return dailytmin_answers(plan, o); }
@@ -61,18 +53,8 @@ std::set<std::string> result_files(const netgen::NetworkPlan& plan, std::initial
 }
 
 TEST(DailytminEndToEnd, DefaultPackageWritesTheBreakListTheListingAndTheTAndVFiles) {
-  ScratchDir dir;
-  const netgen::NetworkPlan plan = tmin_network(3);
-  netgen::write_network(plan);
-  netgen::write_attab();
-  write_file("Control message.txt", "an earlier run\n");
-  const std::set<std::string> given = files_here();
-  ASSERT_EQ(run_dailytmin(answers_for(plan, {})), 0) << read_file("Error message.txt");
-  EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n" + std::string(kCompletionLine) + "\n");
-  EXPECT_EQ(names_written(given), result_files(plan, {"t", "v"}));
-  EXPECT_FALSE(file_exists("Error message.txt"));
-  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), kLevelOnly).size(),
-            static_cast<std::size_t>(plan.station_count));
+  check_default_package(kDailytmin, answers_for(small_tmin_network(3), {}), small_tmin_network(3), {"t", "v"},
+                        kLevelOnly);
 }
 
 // The months of a block's listed outlier months and runs, as (year, month).
@@ -293,7 +275,7 @@ TEST(DailytminFailedRuns, EveryFailureEndsWithStatusOneAndItsMessage) {
   // Year index 10, March: line 9 * 12 + 3 of the daily file, 10 of the
   // monthly one (counted from 0, the name).
   const int march_10 = 9 * 12 + 3;
-  const std::vector<FailingCase> cases = {
+  std::vector<FailingCase> cases = {
       {"completed run", [] {}, 0, Said::nothing, "", Results::complete},
       {"malformed daily file", [&] { break_a_value(daily_3); }, 1, Said::error_file,
        "  Error when the input file is readetest03d.txt 3 1 2\n", Results::none},
@@ -324,31 +306,10 @@ TEST(DailytminFailedRuns, EveryFailureEndsWithStatusOneAndItsMessage) {
        },
        1, Said::nothing, "", Results::none, false, false, {},
        "\n  There is no enough spatial-temporal coherence,\n  therefore homogenisation has not been done.\n"},
-      {"raw anomaly file a directory", [] { block_with_directory("etest02b.txt"); }, 1, Said::error_file,
-       "  I/O error in writing the results, series:  2\n", Results::partial, false, false, all, "",
-       [] { EXPECT_TRUE(file_exists("etest01b.txt")); }},
-      {"homogenised anomaly file a directory", [] { block_with_directory("etest05f.txt"); }, 1, Said::error_file,
-       "  I/O error in writing the results, series:  5\n", Results::partial, false, false, all, "",
-       [] {
-         EXPECT_TRUE(file_exists("etest04f.txt"));
-         EXPECT_FALSE(file_exists("etestbrk.txt"));  // written after every f file
-       }},
-      {"result file a directory", [] { block_with_directory("etest04t.txt"); }, 1, Said::error_file,
-       "  I/O error in writing the results, series:  4\n", Results::partial, false, false, {}, "",
-       [] {
-         // The blocks up to the failing station's, which is written before its files.
-         EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), kLevelOnly).size(), 4u);
-         EXPECT_TRUE(file_exists("etest03v.txt"));
-       }},
-      {"Control message.txt a directory",
-       [] {
-         fs::remove("Control message.txt");
-         block_with_directory("Control message.txt");
-       },
-       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
       {"memory exhausted", [] {}, 1, Said::error_file, "  Not enough memory for this network\n", Results::none,
        false, true},
   };
+  for (FailingCase& c : output_failure_cases(all, kLevelOnly, "v")) cases.push_back(std::move(c));
   check_failing_cases(kDailytmin, answers_for, tmin_network(3), cases);
 }
 

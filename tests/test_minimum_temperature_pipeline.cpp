@@ -11,6 +11,7 @@
 #include "dailytemp.h"
 #include "dailytmin.h"
 #include "netgen.h"
+#include "program_runs.h"
 #include "run.h"
 #include "support.h"
 #include "tables.h"
@@ -34,13 +35,7 @@ Outcome run_pipeline(const netgen::NetworkPlan& plan, bool outlier_filtering) {
   test::ScratchDir dir;
   netgen::write_network(plan);
   netgen::write_attab();
-  DialogueAnswers answers;
-  answers.network_name = plan.network_name;
-  answers.station_count = plan.station_count;
-  answers.start_year = plan.start_year;
-  answers.year_count = plan.year_count;
-  answers.outlier_filtering = outlier_filtering ? 1 : 0;
-  for (int slot = 1; slot <= kItemSlots; ++slot) answers.output_items[slot] = 0;
+  const DialogueAnswers answers = test::network_answers(plan, outlier_filtering ? 1 : 0);
   TemperatureRun run(answers, TemperatureElement::minimum);
   const int S = plan.station_count;
   const int Y = plan.year_count;

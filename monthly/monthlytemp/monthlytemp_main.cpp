@@ -1,35 +1,11 @@
-// The main program of monthlytemp: the dialogue without the monthly-data
-// question and the daily items, the tables, and the pipeline of dailytemp
-// from the monthly station files to the monthly result files.
-#include <iostream>
-
+// The main program of monthlytemp: the monthly temperature program with the
+// pipeline of the mean and maximum temperature.
 #include "monthlytemp.h"
-#include "run.h"
 
 namespace homog {
 
 void monthlytemp_main() {
-  Console console(std::cin, std::cout);
-  DialogueAnswers answers;
-  startup_dialogue(console, answers, kMonthlyTemperatureForm);
-
-  TemperatureRun run(answers);
-  const int S = answers.station_count;
-  const int Y = answers.year_count;
-  StationYearTable& first_filled_series = run.storage_2;
-  StationYearTable& final_filled_series = run.storage_3;
-  const NetworkCorrection& correction = run.correction;
-
-  prepar1(S, Y, answers.network_name, run.station_quality, run.period_start, run.period_end, run.monthly_series,
-          first_filled_series, final_filled_series, run.month_flags, run.monthly_means, run.seasonal,
-          kTemperatureTuning, run.station_names, run.year_offset, answers.outlier_filtering);
-  run.homogenise();
-  run.homogenised_anomaly_files();
-  finalout(S, Y, answers.network_name, run.period_start, run.period_end, correction.breaks, correction.homog_start,
-           correction.homog_end, correction.level_jump, correction.amplitude_jump, run.homogenised_series,
-           run.month_flags, run.monthly_means, run.station_names, run.year_offset, answers.output_items,
-           answers.one_column_output);
-  completion_message(answers.network_name);
+  monthly_temperature_program(TemperatureElement::mean_or_maximum, [](TemperatureRun& run) { run.homogenise(); });
 }
 
 }  // namespace homog

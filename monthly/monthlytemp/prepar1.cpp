@@ -8,7 +8,7 @@ namespace homog {
 void prepar1(int station_count, int year_count, std::string_view network_name, IntVector& station_quality,
              IntVector& period_start, IntVector& period_end, StationYearTable& monthly_series,
              StationYearTable& first_filled_series, StationYearTable& final_filled_series, MonthFlags& month_flags,
-             RealTable& monthly_means, const SeasonalTables& seasonal, const Tuning& tuning,
+             RealTable& monthly_means, const SeasonalTables* seasonal, const Tuning& tuning,
              StationNames& station_names, int year_offset, int outlier_filtering) {
   const int S = station_count;
   IntTable neighbour_index(dim(S), dim(S));
@@ -17,7 +17,7 @@ void prepar1(int station_count, int year_count, std::string_view network_name, I
         monthly_means, tuning, station_names, year_offset);
   spatr(S, period_start, period_end, monthly_series, month_flags, neighbour_index, neighbour_table);
   prepare_series(S, year_count, station_quality, period_start, period_end, monthly_series, first_filled_series,
-                 final_filled_series, month_flags, neighbour_index, neighbour_table, &seasonal, tuning,
+                 final_filled_series, month_flags, neighbour_index, neighbour_table, seasonal, tuning,
                  outlier_filtering);
 }
 
