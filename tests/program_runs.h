@@ -884,6 +884,38 @@ inline std::vector<FailingCase> output_failure_cases(const Options& all, BreakRe
   };
 }
 
+// The ends that every daily program meets alike: "Control message.txt" or
+// "Error message.txt" a directory or on a full device, with station 5's daily
+// file or "attab.dat" broken where the error file is the one that fails.
+inline std::vector<FailingCase> message_file_failure_cases() {
+  return {
+      {"Control message.txt a directory",
+       [] {
+         std::filesystem::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+      {"Control message.txt on a full device",
+       [] {
+         std::filesystem::remove("Control message.txt");
+         point_at_full_device("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
+      {"Error message.txt a directory",
+       [] {
+         shorten_attab();
+         block_with_directory("Error message.txt");
+       },
+       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
+      {"Error message.txt on a full device",
+       [] {
+         break_a_value("etest05d.txt");
+         point_at_full_device("Error message.txt");
+       },
+       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
+  };
+}
+
 // One table over the ways a run of a program can fail, on the plan's
 // network: each ends with the case's status and says why where it can, no
 // result file holds NaN or Inf, status 0 comes only with the completion line,

@@ -540,32 +540,8 @@ TEST(DailyprecFailedRuns, EveryStopHasItsMessageAndLeavesTheRestAsItWas) {
 // The ends that every program shares: the completed run, message files that
 // cannot be written, a full disk under the break list.
 TEST(DailyprecFailedRuns, EveryEndHasItsStatusAndMessage) {
-  const std::vector<FailingCase> cases = {
+  std::vector<FailingCase> cases = {
       {"completed run", [] {}, 0, Said::nothing, "", Results::complete},
-      {"Control message.txt a directory",
-       [] {
-         fs::remove("Control message.txt");
-         block_with_directory("Control message.txt");
-       },
-       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
-      {"Control message.txt on a full device",
-       [] {
-         fs::remove("Control message.txt");
-         point_at_full_device("Control message.txt");
-       },
-       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
-      {"Error message.txt a directory",
-       [] {
-         shorten_attab();
-         block_with_directory("Error message.txt");
-       },
-       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
-      {"Error message.txt on a full device",
-       [] {
-         break_a_value("etest05d.txt");
-         point_at_full_device("Error message.txt");
-       },
-       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
       {"break list on a full device", [] { point_at_full_device("etestbrk.txt"); }, 1, Said::error_file,
        "  I/O error in writing the results, series:  1\n", Results::partial, true},
   };
@@ -577,6 +553,7 @@ TEST(DailyprecFailedRuns, EveryEndHasItsStatusAndMessage) {
     p.one_column = o.one_column;
     return dailyprec_answers(plan, p);
   };
+  for (FailingCase& c : message_file_failure_cases()) cases.push_back(std::move(c));
   check_failing_cases(kDailyprec, answers_for, precipitation_network(3), cases);
 }
 
