@@ -8,6 +8,7 @@
 # files beside them (--input monthly); monthlytemp and monthlytmin read
 # monthly files only, and the network then has no daily files.
 set -euo pipefail
+source "$(dirname "$0")/measure_run.sh"
 program=dailytemp
 input=
 while [ $# -gt 0 ]; do
@@ -44,26 +45,12 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$build/tools/make_network" "${generator_options[@]}" bench "$stations" 1801 "$years" 5 "$missing" "$steps" "$stagger" > planted.txt
 printf "bench\n%d\n1801\n%d\n${monthly_answer}Y\nY\nY\nN\n" "$stations" "$years" > dialogue.txt
-/usr/bin/time -v "$build/$binary" < dialogue.txt > console.txt 2> time.txt
 echo "$program, $input input; network: $stations stations, $years years, $steps steps in every third station, missing-day rate $missing, stagger $stagger years"
-grep -E 'Elapsed|Maximum resident' time.txt
-tail -n 1 "Control message.txt"
+measure_run "$build/$binary" dialogue.txt
 awk 'length($0) == 74 { n = substr($0, 26, 4) + 0; if (n > 0) b += n } END { print "breaks in the break list: " b }' benchbrk.txt
 echo "planted steps: $(wc -l < planted.txt)"
 # The passes of the final correction loop, from the calls of the correction
-# routine, counted with gdb (when it is there) on a second run of the same
-# network.
-if command -v gdb >/dev/null; then
-  cat > count.gdb <<GDB
-set pagination off
-break homog::$pass
-commands
-silent
-continue
-end
-run < dialogue.txt > /dev/null
-info breakpoints
-GDB
-  calls=$(gdb -batch -x count.gdb "$build/$binary" 2>/dev/null | sed -n 's/.*breakpoint already hit \([0-9]*\) time.*/\1/p')
-  [ -n "$calls" ] && echo "calls of $pass: $calls; passes of the final correction loop: $((calls - 1))"
-fi
+# routine, counted on a second run of the same network under gdb (when it is
+# there).
+calls=$(call_sequence "$build/$binary" dialogue.txt "homog::$pass" | wc -l)
+if [ "$calls" -gt 0 ]; then echo "calls of $pass: $calls; passes of the final correction loop: $((calls - 1))"; fi

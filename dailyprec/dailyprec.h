@@ -369,6 +369,64 @@ void intpt2p(int station_count, const IntVector& period_start, const IntVector& 
              const IntTable& neighbour_index, const RealTable& neighbour_corr, const Seasons& seasons,
              const RealTable& season_correction_1, int year_count, const RealTable& season_correction_2);
 
+// ----------------------------------------------- season correction loops
+//
+// The main programs run the significance test of each season's correction
+// themselves: the season's ANOVA, the test of every break against the noise of
+// its section, and the removal of rejected breaks, until no break fails.
+
+// A break whose score is below this fails (strictly: exactly 0.476 stays, and
+// so does a score that is not a number).
+inline constexpr float kPrecipitationBreakThreshold = 0.476f;
+
+// The test of every break of one season's lists after a pass of its ANOVA:
+// for each station with a count n >= 0 and each break j = 1..n in slot order,
+// the jump goes to the next entry of flat_level_jump (station order, then slot
+// order), and break_keep(s, j) and break_score(s, j) are the result of
+// break_test on the segment lengths around the break (from the season's start
+// entry, to its closing entry), |jump| and the noise of the break's section in
+// plane `season` of season_section_sd; break_keep(s, n + 1) = 1 closes the
+// station's run. Returns whether a break failed.
+bool season_break_tests(int station_count, const WorkingBreaks& season_breaks, const RealTable& season_level_jump,
+                        const Array<float, 3>& season_section_sd, int season, const RealVector& significance_table,
+                        IntTable& break_keep, RealTable& break_score, RealVector& flat_level_jump);
+
+// The correction loop of one season: anovap on the season's lists, in the
+// first pass only relszorq (the noise stays that of the first pass's
+// corrections), season_break_tests, and after a failing pass kiveszp and the
+// next pass. On return level_correction holds the season's months of the
+// final lists, season_level_jump their jumps, flat_level_jump the same jumps
+// in station and slot order. Returns the number of passes.
+int season_correction_loop(int station_count, int year_count, int network_start, int network_end,
+                           const IntVector& period_start, const IntVector& homog_start, const IntVector& homog_end,
+                           WorkingBreaks& season_breaks, FlatBreakIds& ids,
+                           const StationYearTable& transformed_precipitation, const ReferenceSections& sections,
+                           const SectionSeries& relative_series, const IntVector& season_of_month, int season,
+                           const RealVector& significance_table, StationYearTable& level_correction,
+                           RealTable& season_level_jump, Array<float, 3>& season_section_sd, IntTable& break_keep,
+                           RealTable& break_score, RealVector& flat_level_jump, MonthFlags& month_flags);
+
+// The final flags and the two blanked tables: s and t start as the corrected
+// amounts; a missing month (flag 9) is -999.9 in s and, inside the treated
+// period, gets flag 4, or flag 5 and -999.9 in t as well when it lies outside
+// the homogenised years. Months outside the treated period keep flag 9 and
+// their input value in t.
+void final_month_flags(int station_count, int year_count, const IntVector& period_start,
+                       const IntVector& period_end, const IntVector& homog_start, const IntVector& homog_end,
+                       const StationYearTable& corrected_precipitation, MonthFlags& month_flags,
+                       StationYearTable& result_series_unfilled, StationYearTable& result_series_homog_filled);
+
+// The merge of the two seasons' final lists through the flat list: every
+// flat entry that stays in either season is listed once, at its detected
+// month, with the jump of each season that kept it and 0 for a season that
+// dropped it. break_count becomes the merged count of every homogenised
+// station (-1 stays); slots 1..n of the merged lists and of both jump tables
+// are written.
+void merge_season_breaks(int station_count, const IntVector& homog_end, const FlatBreakList& flat,
+                         const RealVector& flat_level_jump_1, const RealVector& flat_level_jump_2,
+                         IntVector& break_count, IntTable& merged_break_year, IntTable& merged_break_month,
+                         RealTable& season_level_jump_1, RealTable& season_level_jump_2);
+
 // --------------------------------------------------------- final output
 
 // Slots of output_items in dailyprec beside the correlations (1) and the
@@ -408,5 +466,56 @@ void finaludp(int station_count, int year_count, std::string_view network_name, 
               const StationYearTable& result_series_unfilled, const StationYearTable& result_series_homog_filled,
               const StationYearTable& corrected_precipitation, MonthFlags& month_flags,
               const StationNames& station_names, int year_offset, const int* output_items, int one_column_output);
+
+// ------------------------------------------------------------- the pipeline
+
+// The input stage of a precipitation run: prepap1 on monthly files, prepapd1
+// on daily ones.
+using PrecipitationPreparation =
+    std::function<void(int station_count, int year_count, std::string_view network_name,
+                       IntVector& station_quality, IntVector& period_start, IntVector& period_end,
+                       StationYearTable& filled_precipitation, StationYearTable& transformed_precipitation,
+                       StationYearTable& transformed_seasonal_precipitation, MonthFlags& month_flags,
+                       const Tuning& tuning, const Seasons& seasons, StationNames& station_names, int year_offset)>;
+
+// What the pipeline hands to the final output. With one season the break
+// lists are the season-1 working lists and level_jump_2 is null; with two they
+// are the merged lists with both seasons' jumps.
+struct PrecipitationResults {
+  int season_count;
+  const IntVector& period_start;
+  const IntVector& period_end;
+  const IntVector& homog_start;
+  const IntVector& homog_end;
+  const IntVector& break_count;
+  const IntTable& break_year;
+  const IntTable& break_month;
+  const RealTable& level_jump_1;
+  const RealTable* level_jump_2;
+  const StationYearTable& level_correction;
+  const StationYearTable& result_series_unfilled;
+  const StationYearTable& result_series_homog_filled;
+  const StationYearTable& corrected_precipitation;
+  MonthFlags& month_flags;
+  const StationNames& station_names;
+};
+// The final output of a program (finaludp or finalodp in dailyprec).
+using PrecipitationOutput = std::function<void(PrecipitationResults& results)>;
+
+// The processing stage of the precipitation programs, after the dialogue and
+// "attab.dat": the input stage `prepare`, tkulbp, prehop1, relapi3, homogfop,
+// noredup per season, the correction loop of each season, corrigp2, the final
+// flags and blanked tables, with two seasons the merge of their lists, and
+// `output`. The arrays are sized to the network and live for the run, but
+// leave_one_out_series, which lives until relapi3 has used it.
+void precipitation_pipeline(int station_count, int year_count, std::string_view network_name, int year_offset,
+                            const Seasons& seasons, const Tuning& tuning, const RealVector& significance_table,
+                            const int* output_items, const PrecipitationPreparation& prepare,
+                            const PrecipitationOutput& output);
+
+// The main program of dailyprec: the dialogue, the seasons and their tuning
+// set, "attab.dat", the pipeline on the monthly or the daily files, the final
+// output with the daily part, and the completion line.
+void dailyprec_main();
 
 }  // namespace homog

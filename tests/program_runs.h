@@ -40,6 +40,7 @@ inline constexpr const char* kDailytemp = "dailytemp/dailytemp";
 inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
 inline constexpr const char* kDailytmin = "dailytmin/dailytmin";
 inline constexpr const char* kMonthlytmin = "monthly/monthlytmin/monthlytmin";
+inline constexpr const char* kDailyprec = "dailyprec/dailyprec";
 inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -178,6 +179,31 @@ inline int days_in(int year, int month) {
   return (month == 2 && year % 4 == 0 && year != 1900) ? 29 : d[month - 1];
 }
 
+// The answers of a precipitation run: the snowy season (first month 0: none,
+// and the last month is not asked), the monthly-data answer, every item (or
+// the default package) and the one-column question.
+struct PrecipitationOptions {
+  int first_snowy_month = 0;
+  int last_snowy_month = 0;
+  bool monthly_input = false;
+  bool all_items = false;
+  bool one_column = false;
+};
+
+inline std::string dailyprec_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o) {
+  std::ostringstream a;
+  a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
+  a << o.first_snowy_month << "\n";
+  if (o.first_snowy_month != 0) a << o.last_snowy_month << "\n";
+  a << (o.monthly_input ? "Y" : "N") << "\n" << "Y\n";
+  if (o.all_items) {
+    a << "N\n";
+    for (int item = 1; item <= 6; ++item) a << "Y\n";
+  }
+  a << "Y\n" << (o.one_column ? "Y" : "N") << "\n";
+  return a.str();
+}
+
 // ------------------------------------------------------------ result files
 
 struct BreakRecord {
@@ -189,6 +215,18 @@ struct StationBlock {
   std::vector<BreakRecord> breaks;
   std::vector<std::array<int, 3>> entries;  // year, month, length
 };
+
+// The station of a break-list header, with its periods and break count into
+// the block: the same columns in every program.
+template <class Block>
+int read_header(const std::string& h, Block& b) {
+  b.treated_first = std::stoi(h.substr(3, 6));
+  b.treated_last = std::stoi(h.substr(10, 4));
+  b.homog_first = std::stoi(h.substr(14, 6));
+  b.homog_last = std::stoi(h.substr(21, 4));
+  b.break_count = std::stoi(h.substr(25, 4));
+  return std::stoi(h.substr(0, 3));
+}
 
 // A break record with the level and the amplitude jump (25 characters), or
 // with the level jump alone (the minimum temperature, 18 characters).
@@ -206,12 +244,7 @@ inline std::map<int, StationBlock> parse_break_list(const std::string& text,
   while (i < lines.size()) {
     const std::string& h = lines[i++];
     StationBlock b;
-    const int s = std::stoi(h.substr(0, 3));
-    b.treated_first = std::stoi(h.substr(3, 6));
-    b.treated_last = std::stoi(h.substr(10, 4));
-    b.homog_first = std::stoi(h.substr(14, 6));
-    b.homog_last = std::stoi(h.substr(21, 4));
-    b.break_count = std::stoi(h.substr(25, 4));
+    const int s = read_header(h, b);
     b.entry_count = std::stoi(h.substr(29, 3));
     EXPECT_EQ(h.size(), 74u) << h;
     for (int k = 0; k < b.break_count; ++k) {
@@ -294,6 +327,47 @@ inline const std::vector<Field> kAnomalyRecord = layout({{1, 4}, {1, 9}, {1, -2}
 inline const std::vector<Field> kOneColumnDayRecord = layout({{1, 4}, {2, 3}, {1, 7}});       // (I4,2I3,F7.1)
 // (I4,I3,31F7.1) holding the days of a month.
 inline std::vector<Field> daily_record(int days) { return layout({{1, 4}, {1, 3}, {days, 7}}); }
+
+// A block of a precipitation break list: the header (71 characters) and one
+// record per break with one factor (18 characters) or two (25); the second
+// factor is 0 when there is one.
+struct FactorBreak {
+  int year, month;
+  float factor_1, factor_2;
+};
+struct FactorBlock {
+  int treated_first = 0, treated_last = 0, homog_first = 0, homog_last = 0, break_count = 0;
+  std::string name;
+  std::vector<FactorBreak> breaks;
+};
+inline std::map<int, FactorBlock> parse_factor_break_list(const std::string& text, int factors) {
+  std::map<int, FactorBlock> blocks;
+  const auto lines = lines_of(text);
+  const std::vector<Field> header = layout({{1, 3}, {1, 6}, {1, -1}, {1, 4}, {1, 6}, {1, -1}, {1, 4}, {1, 4}});
+  const std::vector<Field> record = layout({{1, 2}, {1, 6}, {1, 3}, {factors, 7}});
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& h = lines[i++];
+    EXPECT_EQ(h.size(), 71u) << h;
+    if (h.size() != 71u) return blocks;
+    std::string numbers = h.substr(0, 29);
+    numbers[9] = numbers[20] = ' ';  // the hyphens
+    EXPECT_TRUE(fits(numbers, header) && h.substr(29, 2) == "  ") << h;
+    FactorBlock b;
+    const int s = read_header(h, b);
+    b.name = h.substr(31);
+    for (int k = 0; k < b.break_count; ++k) {
+      const std::string& r = lines.at(i++);
+      EXPECT_TRUE(fits(r, record)) << r;
+      b.breaks.push_back({std::stoi(r.substr(2, 6)), std::stoi(r.substr(8, 3)), std::stof(r.substr(11, 7)),
+                          factors == 2 ? std::stof(r.substr(18, 7)) : 0.0f});
+    }
+    EXPECT_EQ(lines.at(i), "");
+    ++i;
+    blocks[s] = b;
+  }
+  return blocks;
+}
 
 // A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
 inline bool holds_nan_or_inf(const std::string& text) {
@@ -807,6 +881,38 @@ inline std::vector<FailingCase> output_failure_cases(const Options& all, BreakRe
          block_with_directory("Control message.txt");
        },
        1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+  };
+}
+
+// The ends that every daily program meets alike: "Control message.txt" or
+// "Error message.txt" a directory or on a full device, with station 5's daily
+// file or "attab.dat" broken where the error file is the one that fails.
+inline std::vector<FailingCase> message_file_failure_cases() {
+  return {
+      {"Control message.txt a directory",
+       [] {
+         std::filesystem::remove("Control message.txt");
+         block_with_directory("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
+      {"Control message.txt on a full device",
+       [] {
+         std::filesystem::remove("Control message.txt");
+         point_at_full_device("Control message.txt");
+       },
+       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
+      {"Error message.txt a directory",
+       [] {
+         shorten_attab();
+         block_with_directory("Error message.txt");
+       },
+       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
+      {"Error message.txt on a full device",
+       [] {
+         break_a_value("etest05d.txt");
+         point_at_full_device("Error message.txt");
+       },
+       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
   };
 }
 

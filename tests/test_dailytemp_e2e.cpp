@@ -144,36 +144,12 @@ TEST(DailytempEndToEnd, WriteErrorsAndReplacedFiles) {
 // One table over the ways a run can fail: each ends with status 1 and says why
 // where it can (check_failing_cases).
 TEST(DailytempFailedRuns, EveryFailureEndsWithStatusOneAndItsMessage) {
-  const std::vector<FailingCase> cases = {
+  std::vector<FailingCase> cases = {
       {"completed run", [] {}, 0, Said::nothing, "", Results::complete},
       {"malformed daily file", [] { break_a_value("etest03d.txt"); }, 1, Said::error_file,
        "  Error when the input file is read", Results::none},
       {"short attab.dat", shorten_attab, 1, Said::error_file, "  Unexpected EOF in reading attab.dat\n",
        Results::none},
-      {"Control message.txt a directory",
-       [] {
-         fs::remove("Control message.txt");
-         block_with_directory("Control message.txt");
-       },
-       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete},
-      {"Control message.txt on a full device",
-       [] {
-         fs::remove("Control message.txt");
-         point_at_full_device("Control message.txt");
-       },
-       1, Said::both, "  I/O error in writing Control message.txt\n", Results::complete, true},
-      {"Error message.txt a directory",
-       [] {
-         shorten_attab();
-         block_with_directory("Error message.txt");
-       },
-       1, Said::standard_error, "  Unexpected EOF in reading attab.dat\n", Results::none},
-      {"Error message.txt on a full device",
-       [] {
-         break_a_value("etest05d.txt");
-         point_at_full_device("Error message.txt");
-       },
-       1, Said::standard_error, "  Error when the input file is read", Results::none, true},
       {"Error message.txt and Control message.txt directories",
        [] {
          fs::remove("Control message.txt");
@@ -188,6 +164,7 @@ TEST(DailytempFailedRuns, EveryFailureEndsWithStatusOneAndItsMessage) {
       {"memory exhausted", [] {}, 1, Said::error_file, "  Not enough memory for this network\n", Results::none,
        false, true},
   };
+  for (FailingCase& c : message_file_failure_cases()) cases.push_back(std::move(c));
   check_failing_cases(kDailytemp, answers_for, small_network(3), cases);
 }
 

@@ -497,6 +497,17 @@ TEST(MakeNetwork, CommandLine) {
     ASSERT_EQ(run_make_network("--monthly-only pnet 5 --snowy-steps 1961 12 --element prec 4 0.01 1 2"), 0);
     for (const auto& [name, text] : first) EXPECT_EQ(read_file(name), text) << name;
   }
+  {
+    // Steps of one's own beside the drawn ones, listed after them.
+    test::ScratchDir dir;
+    ASSERT_EQ(run_make_network("--element prec --step 2,30,1.3 --step 4,60,0.8,snowy pnet 5 1961 12 4 0.01 1"), 0)
+        << read_file("make.err");
+    const auto lines = lines_of(read_file("planted.out"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "planted step: station 2 after month index 30 (year index 3 month 6) factor 1.3000 months all");
+    EXPECT_EQ(lines[2],
+              "planted step: station 4 after month index 60 (year index 5 month 12) factor 0.8000 months 11 12 1 2 3");
+  }
   const char* const refused[] = {
       "",
       "abc 5 1961",
@@ -517,6 +528,14 @@ TEST(MakeNetwork, CommandLine) {
       "--element tmin --snowy-steps abc 5 1961 12 1",
       "--element prec --names abcde 5 1961 12 1",
       "--element prec --names abc 801 1961 12 1",
+      "--step 3,10,1.3 abc 5 1961 12 1",
+      "--element prec --step 3,10 abc 5 1961 12 1",
+      "--element prec --step 3,10,1.3,rain abc 5 1961 12 1",
+      "--element prec --step 3,10,0 abc 5 1961 12 1",
+      "--element prec --step 6,10,1.3 abc 5 1961 12 1",
+      "--element prec --step 3,144,1.3 abc 5 1961 12 1",
+      "--element prec --step 3,0,1.3 abc 5 1961 12 1",
+      "--element prec --step",
   };
   for (const char* arguments : refused) {
     SCOPED_TRACE(arguments);
@@ -538,19 +557,30 @@ TEST(MakeNetwork, CommandLine) {
   }
 }
 
-// The example network is make_network's output for its arguments, byte for
-// byte, "attab.dat" included.
-TEST(MakeNetwork, WritesTheExampleNetwork) {
-  test::ScratchDir dir;
-  ASSERT_EQ(run_make_network("exnet 10 1961 45 11 0.01 1"), 0) << read_file("make.err");
-  const fs::path example = fs::path(HOMOG_SOURCE_DIR) / "examples" / "exnet";
-  int compared = 0;
-  for (const auto& e : fs::directory_iterator(example)) {
-    const std::string name = e.path().filename().string();
-    EXPECT_EQ(read_file(name), read_file(e.path().string())) << name;
-    ++compared;
+// The example networks are make_network's output for their arguments, byte
+// for byte, "attab.dat" included: the temperature network exnet, and the
+// precipitation network prnet with a step on every month in stations 3 and 6
+// and one on November to March in station 9.
+TEST(MakeNetwork, WritesTheExampleNetworks) {
+  const struct {
+    const char* folder;
+    const char* arguments;
+  } examples[] = {
+      {"exnet", "exnet 10 1961 45 11 0.01 1"},
+      {"prnet", "--element prec --step 3,174,1.3 --step 6,309,0.75 --step 9,226,1.35,snowy prnet 10 1961 45 41 0.002 0 2"},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.folder);
+    test::ScratchDir dir;
+    ASSERT_EQ(run_make_network(example.arguments), 0) << read_file("make.err");
+    int compared = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(HOMOG_SOURCE_DIR) / "examples" / example.folder)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(read_file(name), read_file(e.path().string())) << name;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 21);
   }
-  EXPECT_EQ(compared, 21);
 }
 
 // FNV-1a over the names and contents of the files, in name order.

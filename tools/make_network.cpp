@@ -33,6 +33,9 @@ const char* const kUsage =
     "  --dry-season              prec: June to August dry, monthly sums below 30 and some 0;\n"
     "                            without it every complete monthly sum is 30 or more\n"
     "  --snowy-steps             prec: the factor steps act on November to March only\n"
+    "  --step S,M,F[,snowy]      prec, repeatable: one more factor step F in station S after month index\n"
+    "                            M ((year index - 1) * 12 + month), on every month or, with \",snowy\",\n"
+    "                            on November to March only\n"
     "  --names                   prec: for the screening, monthly files NAMEsss.txt only (sss three\n"
     "                            digits, NAME at most 4 characters, up to 800 stations) and\n"
     "                            \"names.dat\" listing them\n"
@@ -53,6 +56,28 @@ long parse_integer(const std::string& text, const char* what) {
   return value;
 }
 
+// --step S,M,F[,snowy]: a factor step of its own.
+homog::netgen::FactorStep parse_step(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (std::size_t comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1)
+    parts.push_back(text.substr(at, comma - at));
+  parts.push_back(text.substr(at));
+  if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "snowy"))
+    usage_error("--step takes STATION,MONTH_INDEX,FACTOR[,snowy]: " + text);
+  errno = 0;
+  char* end = nullptr;
+  const double factor = std::strtod(parts[2].c_str(), &end);
+  if (parts[2].empty() || *end != '\0' || errno != 0 || !(factor > 0.0 && factor < 100.0))
+    usage_error("the factor of --step is not a positive number below 100: " + parts[2]);
+  homog::netgen::FactorStep step;
+  step.station = static_cast<int>(parse_integer(parts[0], "the station of --step"));
+  step.month_index = static_cast<int>(parse_integer(parts[1], "the month index of --step"));
+  step.factor = static_cast<float>(factor);
+  if (parts.size() == 4) step.months = homog::netgen::snowy_season_months();
+  return step;
+}
+
 double parse_rate(const std::string& text, const char* what) {
   errno = 0;
   char* end = nullptr;
@@ -68,6 +93,7 @@ int main(int argc, char** argv) {
   using homog::netgen::Element;
   homog::netgen::NetworkPlan plan;
   bool snowy_steps = false;
+  std::vector<homog::netgen::FactorStep> own_steps;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -91,6 +117,9 @@ int main(int argc, char** argv) {
       plan.dry_months = homog::netgen::dry_season_months();
     } else if (arg == "--snowy-steps") {
       snowy_steps = true;
+    } else if (arg == "--step") {
+      if (i + 1 == argc) usage_error("--step needs STATION,MONTH_INDEX,FACTOR[,snowy]");
+      own_steps.push_back(parse_step(argv[++i]));
     } else if (arg == "--names") {
       plan.plain_names = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
@@ -101,8 +130,8 @@ int main(int argc, char** argv) {
   }
   if (positional.size() < 5 || positional.size() > 8) usage_error("wrong number of arguments");
   const bool prec = plan.element == Element::precipitation;
-  if (!prec && (!plan.dry_months.empty() || snowy_steps || plan.plain_names))
-    usage_error("--dry-season, --snowy-steps and --names are for --element prec");
+  if (!prec && (!plan.dry_months.empty() || snowy_steps || plan.plain_names || !own_steps.empty()))
+    usage_error("--dry-season, --snowy-steps, --step and --names are for --element prec");
 
   plan.network_name = positional[0];
   plan.station_count = static_cast<int>(parse_integer(positional[1], "STATIONS"));
@@ -113,10 +142,16 @@ int main(int argc, char** argv) {
   const long steps = positional.size() > 6 ? parse_integer(positional[6], "STEPS") : 0;
   if (positional.size() > 7) plan.stagger_years = static_cast<int>(parse_integer(positional[7], "STAGGER"));
   if (steps < 0) usage_error("STEPS must not be negative");
+  for (const auto& st : own_steps)
+    if (st.station < 1 || st.station > plan.station_count || st.month_index < 1 ||
+        st.month_index >= 12 * plan.year_count)
+      usage_error("--step lies outside the network: station " + std::to_string(st.station) + ", month index " +
+                  std::to_string(st.month_index));
 
   try {
     homog::netgen::plant_steps(plan, static_cast<int>(steps),
                                snowy_steps ? homog::netgen::snowy_season_months() : std::vector<int>{});
+    plan.factor_steps.insert(plan.factor_steps.end(), own_steps.begin(), own_steps.end());
     homog::netgen::write_network(plan);
     homog::netgen::write_attab();
     for (const auto& st : plan.steps)
