@@ -506,8 +506,8 @@ using PrecipitationOutput = std::function<void(PrecipitationResults& results)>;
 // "attab.dat": the input stage `prepare`, tkulbp, prehop1, relapi3, homogfop,
 // noredup per season, the correction loop of each season, corrigp2, the final
 // flags and blanked tables, with two seasons the merge of their lists, and
-// `output`. The arrays are sized to the network and live for the run, but
-// leave_one_out_series, which lives until relapi3 has used it.
+// `output`. The arrays are sized to the network and live for the run; the
+// leave-one-out slices are handed from prehop1 to relapi3 one at a time.
 void precipitation_pipeline(int station_count, int year_count, std::string_view network_name, int year_offset,
                             const Seasons& seasons, const Tuning& tuning, const RealVector& significance_table,
                             const int* output_items, const PrecipitationPreparation& prepare,

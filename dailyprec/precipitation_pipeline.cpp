@@ -35,16 +35,17 @@ void precipitation_pipeline(int station_count, int year_count, std::string_view 
   int network_end = 0;
   ReferenceSections sections(S);
   SectionSeries relative_series(S, Y, kElements);
-  {
-    // The largest table of the run lives only until relapi3 has used it.
-    Array<float, 4> leave_one_out_series(dim(S), dim(S), dim(Y), dim(kElements));
-    prehop1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
-            filled_precipitation, transformed_precipitation, transformed_seasonal_precipitation,
-            leave_one_out_series, month_flags, reference_weights, sections, tuning, seasons, significance_table,
-            network_name, station_names, year_offset, output_items);
-    relapi3(S, homog_end, transformed_precipitation, transformed_seasonal_precipitation, leave_one_out_series,
+  // Candidate s's relative series are formed from its leave-one-out slice as
+  // soon as the pre-homogenisation has made it; the whole table never exists.
+  auto relative_to_slice = [&](int s, const LeaveOneOutSlice& slice) {
+    relative_series.reserve(s, sections.section_count(s));
+    relapi3(S, s, homog_end, transformed_precipitation, transformed_seasonal_precipitation, slice,
             reference_weights, sections, relative_series, seasons.season_count);
-  }
+  };
+  prehop1(S, Y, station_quality, period_start, period_end, homog_start, homog_end, network_start, network_end,
+          filled_precipitation, transformed_precipitation, transformed_seasonal_precipitation, relative_to_slice,
+          month_flags, reference_weights, sections, tuning, seasons, significance_table, network_name,
+          station_names, year_offset, output_items);
 
   // Main detection and the season lists.
   IntVector break_count(dim(S));
