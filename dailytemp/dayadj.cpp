@@ -12,22 +12,38 @@ void dayadj(int station_count, int year_count, const IntVector& period_start, co
             DailyTable& homogenised_filled_daily_series) {
   for (int s = 1; s <= station_count; ++s) {
     for (int y = 1; y <= year_count; ++y)
-      for (int m = 1; m <= 12; ++m)
-        for (int k = 1; k <= days_in_month(y, m); ++k)
-          homogenised_daily_series(s, y, m, k) = homogenised_filled_daily_series(s, y, m, k) =
-              daily_series(s, y, m, k);
+      for (int m = 1; m <= 12; ++m) {
+        const float* in = &daily_series(s, y, m, 1);
+        float* out = &homogenised_daily_series(s, y, m, 1);
+        float* out_filled = &homogenised_filled_daily_series(s, y, m, 1);
+        for (int k = 0; k < days_in_month(y, m); ++k) out[k] = out_filled[k] = in[k];
+      }
 
     for (int y = std::max(1, period_start(s) - 1); y <= homog_end(s); ++y) {
       // Day numbers put the mid-month days of nck on their places: January 1
       // to 14 are days 366 to 379, January 15 is day 15.
       int d = 365;
       for (int m = 1; m <= 12; ++m) {
-        for (int k = 1; k <= days_in_month(y, m); ++k) {
+        // One month's rows and corrections, read once for all its days.
+        const float* day = &daily_series(s, y, m, 1);
+        const float* filled_day = &filled_daily_series(s, y, m, 1);
+        float* out = &homogenised_daily_series(s, y, m, 1);
+        float* out_filled = &homogenised_filled_daily_series(s, y, m, 1);
+        const float level = level_correction(s, y, m);
+        const float amplitude = amplitude_correction ? (*amplitude_correction)(s, y, m) : 0.0f;
+        const int flag = month_flags(s, y, m);
+        // A short outlier run, an outlier or a missing month takes the prehomogenised month's value instead.
+        const bool replaced = flag >= kFlagOutlierRun && flag <= kFlagMissing;
+        const float prehom = replaced ? prehom_filled_series(s, y, m) : 0.0f;
+        const float subtracted = replaced ? subtracted_series(s, y, m) : 0.0f;
+        const bool before_homog_start = y < homog_start(s);
+        const int n = days_in_month(y, m);
+        for (int k = 0; k < n; ++k) {
           if (++d == 380) d = 15;
-          if (y < homog_start(s) && daily_series(s, y, m, k) < -99.0f) continue;
-          const float filled = filled_daily_series(s, y, m, k);
+          if (before_homog_start && day[k] < -99.0f) continue;
+          const float filled = filled_day[k];
           if (!(filled > -99.0f)) continue;
-          float c = level_correction(s, y, m);
+          float c = level;
           if (amplitude_correction) {
             // The seasonal profile interpolated between the two mid-months.
             const IntVector& nck = mid_month->nck;
@@ -35,14 +51,12 @@ void dayadj(int station_count, int year_count, const IntVector& period_start, co
             const int j2 = j1 == 12 ? 1 : j1 + 1;
             const float w = static_cast<float>(d - nck(j1)) / static_cast<float>(nck(j1 + 1) - nck(j1));
             const float shape = w * (*seasonal_profile)(j2) + (1.0f - w) * (*seasonal_profile)(j1);
-            c = level_correction(s, y, m) + shape * (*amplitude_correction)(s, y, m);
+            c = level + shape * amplitude;
           }
           float value = filled + c;
-          const int flag = month_flags(s, y, m);
-          if (flag >= kFlagOutlierRun && flag <= kFlagMissing)  // short outlier run, outlier, missing
-            value = (value + prehom_filled_series(s, y, m)) - subtracted_series(s, y, m);
-          homogenised_filled_daily_series(s, y, m, k) = value;
-          if (daily_series(s, y, m, k) > -99.0f) homogenised_daily_series(s, y, m, k) = value;
+          if (replaced) value = (value + prehom) - subtracted;
+          out_filled[k] = value;
+          if (day[k] > -99.0f) out[k] = value;
         }
       }
     }
