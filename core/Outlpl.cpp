@@ -418,7 +418,7 @@ bool flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tu
   return true;
 }
 
-// The work vectors of one thread; they grow to the largest station it meets.
+// The work vectors of one thread.
 struct StationWork {
   StationTables t;
   std::vector<float> section_values, refine_series;
@@ -438,8 +438,6 @@ bool search_station(int s, int year_count, const IntVector& period_start, const 
   const int me = period_end(s) * 12;
   int first, last;
   month_range(s, period_start, period_end, sections, setup.long_comparison, first, last);
-  const std::size_t months = static_cast<std::size_t>(std::max(0, last - first + 1));
-  t.reserve(months * kLengths * section_count, months);
   t.start(section_count, first, last);
   month_best.resize(std::max(0, last - first + 1));
   fill_window_means(s, sections, relative_series, t, work.section_values, work.usable);
@@ -500,11 +498,28 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
   SearchSetup setup;
   set_up_search(seasonal, tuning, setup);
 
+  // Each thread's tables are sized for the largest station here, on the
+  // calling thread, so that their memory is given back when the call ends.
+  std::size_t largest_means = 0, largest_months = 0;
+  for (int s = 1; s <= station_count; ++s) {
+    short_breaks.short_break_count(s) = 0;
+    if (!examined_station(station_quality(s))) continue;
+    int first, last;
+    month_range(s, period_start, period_end, sections, setup.long_comparison, first, last);
+    const std::size_t months = static_cast<std::size_t>(std::max(0, last - first + 1));
+    largest_means = std::max(largest_means, months * kLengths * sections.section_count(s));
+    largest_months = std::max(largest_months, months);
+  }
   std::vector<char> overflow(static_cast<std::size_t>(station_count) + 1, 0);
   parallel_rows_with<StationWork>(
-      station_count, solver_thread_count(), [] { return StationWork{}; },
+      station_count, solver_thread_count(),
+      [&] {
+        StationWork work;
+        work.t.reserve(largest_means, largest_months);
+        work.month_best.reserve(largest_months);
+        return work;
+      },
       [&](StationWork& work, int s) {
-        short_breaks.short_break_count(s) = 0;
         if (!examined_station(station_quality(s))) return;
         overflow[s] = !search_station(s, year_count, period_start, period_end, sections, relative_series,
                                       month_flags, short_breaks, seasonal, tuning, outlier_filtering, setup, work);
