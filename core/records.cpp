@@ -533,6 +533,25 @@ FreeReader::Status FreeReader::read_int(int& value) {
 }
 
 FreeReader::Status FreeReader::read_real(float& value) {
+  // The items of the station files, plain decimals between blanks, are read
+  // straight from the line; anything else takes the general way from the same
+  // place, the blanks before it skipped alike.
+  if (repeat_left_ == 0 && have_line_) {
+    const std::size_t size = line_.size();
+    std::size_t start = pos_;
+    while (start < size && is_blank(line_[start])) ++start;
+    std::size_t end = start;
+    while (end < size && !is_blank(line_[end])) ++end;
+    float v = 0.0f;
+    if (end > start && plain_decimal(std::string_view(line_).substr(start, end - start), v) &&
+        std::fabs(v) < kRealItemBound) {
+      pos_ = end;
+      after_value_ = true;
+      comma_seen_ = false;
+      value = v;
+      return Status::ok;
+    }
+  }
   std::string_view token;
   TokenKind kind;
   const Status st = next_token(token, kind);
