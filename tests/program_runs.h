@@ -534,6 +534,20 @@ inline void check_precipitation_monthly_files(const netgen::NetworkPlan& plan, i
   }
 }
 
+// The break list of the varied network: the short station with 0-0 twice,
+// the count -1 and no break lines; breaks in station 3, which has the step.
+inline void check_varied_network_blocks(const std::map<int, FactorBlock>& blocks) {
+  ASSERT_TRUE(blocks.count(kShortStation) && blocks.count(3));
+  const FactorBlock& short_station = blocks.at(kShortStation);
+  EXPECT_EQ(short_station.treated_first, 0);
+  EXPECT_EQ(short_station.treated_last, 0);
+  EXPECT_EQ(short_station.homog_first, 0);
+  EXPECT_EQ(short_station.homog_last, 0);
+  EXPECT_EQ(short_station.break_count, -1);
+  EXPECT_TRUE(short_station.breaks.empty());
+  EXPECT_GT(blocks.at(3).break_count, 0);
+}
+
 // A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
 inline bool holds_nan_or_inf(const std::string& text) {
   std::istringstream in(text);
@@ -576,6 +590,17 @@ inline std::map<std::string, std::string> directory_contents() {
   return contents;
 }
 
+// The answers of a precipitation program for a plan and options.
+using PrecipitationAnswersFor = std::function<std::string(const netgen::NetworkPlan&, const PrecipitationOptions&)>;
+
+// The text of a file without its last line.
+inline std::string without_last_line(const std::string& text) {
+  const auto lines = lines_of(text);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
 // ------------------------------------------------------------ bad inputs
 
 // The text with item `item` (0 the first) of line `line` (0 the first)
@@ -604,11 +629,11 @@ inline void shorten_attab() {
 
 // A run with the default package on the plan's network: status 0, the
 // completion line appended to an earlier run's messages, no error message,
-// and exactly the break list (a block per station), the listing and the
-// files of the letters for every station.
-inline void check_default_package(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
-                                  std::initializer_list<const char*> letters,
-                                  BreakRecords records = BreakRecords::level_and_amplitude) {
+// and exactly the break list (a block per station, as `count_blocks` counts
+// them), the listing and the files of the letters for every station.
+inline void check_default_run(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
+                              std::initializer_list<const char*> letters,
+                              const std::function<std::size_t(const std::string&)>& count_blocks) {
   ScratchDir dir;
   netgen::write_network(plan);
   netgen::write_attab();
@@ -623,7 +648,30 @@ inline void check_default_package(const char* program, const std::string& answer
   for (const auto& [name, text] : files_written(given)) written.insert(name);
   EXPECT_EQ(written, expected);
   EXPECT_FALSE(file_exists("Error message.txt"));
-  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), records).size(), static_cast<std::size_t>(plan.station_count));
+  EXPECT_EQ(count_blocks(read_file("etestbrk.txt")), static_cast<std::size_t>(plan.station_count));
+}
+// The temperature programs' break list: `records` the kind of its break records.
+inline void check_default_package(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
+                                  std::initializer_list<const char*> letters,
+                                  BreakRecords records = BreakRecords::level_and_amplitude) {
+  check_default_run(program, answers, plan, letters,
+                    [records](const std::string& text) { return parse_break_list(text, records).size(); });
+}
+
+// The answers of a precipitation program for a plan and options.
+using PrecipitationAnswersFor = std::function<std::string(const netgen::NetworkPlan&, const PrecipitationOptions&)>;
+
+// The precipitation programs' default package, without a snowy season (one
+// factor a break line) and with November to March (two).
+inline void check_precipitation_default_package(const char* program, const PrecipitationAnswersFor& answers_for,
+                                                const netgen::NetworkPlan& plan,
+                                                std::initializer_list<const char*> letters) {
+  for (const bool two_seasons : {false, true}) {
+    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
+    const int factors = two_seasons ? 2 : 1;
+    check_default_run(program, answers_for(plan, snowy_season(two_seasons)), plan, letters,
+                      [factors](const std::string& text) { return parse_factor_break_list(text, factors).size(); });
+  }
 }
 
 // Every file of every station after a run with every item of a daily
@@ -801,6 +849,23 @@ inline void check_reproducible(const char* program, const std::string& answers, 
     else
       for (const auto& [name, text] : first) EXPECT_TRUE(contents.count(name) && contents.at(name) == text) << name;
     EXPECT_EQ(contents.size(), first.size());
+  }
+}
+
+// Reproducible precipitation runs (check_reproducible) with every item and the
+// one-column files, one season and two, on 30 stations over 60 years with two
+// factor steps in every third station.
+inline void check_precipitation_reproducible(const char* program, const PrecipitationAnswersFor& answers_for,
+                                             netgen::NetworkPlan plan) {
+  plan.station_count = 30;
+  plan.year_count = 60;
+  netgen::plant_steps(plan, 2);
+  for (const bool two_seasons : {false, true}) {
+    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
+    PrecipitationOptions o = snowy_season(two_seasons);
+    o.all_items = true;
+    o.one_column = true;
+    check_reproducible(program, answers_for(plan, o), plan);
   }
 }
 

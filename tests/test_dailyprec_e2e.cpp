@@ -110,27 +110,9 @@ std::set<std::string> names_of(const std::map<std::string, std::string>& files) 
   return names;
 }
 
+// The break list, the correlation listing and the t and z files.
 TEST(DailyprecEndToEnd, DefaultPackage) {
-  for (const bool two_seasons : {false, true}) {
-    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
-    ScratchDir dir;
-    const netgen::NetworkPlan plan = precipitation_network(3);
-    netgen::write_network(plan);
-    netgen::write_attab();
-    write_file("Control message.txt", "an earlier run\n");
-    const std::set<std::string> given = files_here();
-    ASSERT_EQ(run_dailyprec(dailyprec_answers(plan, snowy_season(two_seasons))), 0)
-        << read_file("Error message.txt");
-    EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n" + std::string(kCompletionLine) + "\n");
-    EXPECT_FALSE(file_exists("Error message.txt"));
-    // The break list, the correlation listing and the t and z files.
-    std::set<std::string> expected = {"etestbrk.txt", "etestr1.dat"};
-    for (int s = 1; s <= plan.station_count; ++s)
-      for (const char* letter : {"t", "z"}) expected.insert(station_file_name("etest", s, letter));
-    EXPECT_EQ(names_of(files_written(given)), expected);
-    EXPECT_EQ(parse_factor_break_list(read_file("etestbrk.txt"), two_seasons ? 2 : 1).size(),
-              static_cast<std::size_t>(plan.station_count));
-  }
+  check_precipitation_default_package(kDailyprec, dailyprec_answers, precipitation_network(3), {"t", "z"});
 }
 
 TEST(DailyprecEndToEnd, EveryFileWithDailyAndMonthlyInputAndOneOrTwoSeasons) {
@@ -168,14 +150,7 @@ TEST(DailyprecEndToEnd, EveryFileWithDailyAndMonthlyInputAndOneOrTwoSeasons) {
       EXPECT_EQ(names_of(files_written(given)), every_result_file(plan.station_count));
       check_every_file(plan, daily_input, c.factors);
       const auto blocks = parse_factor_break_list(read_file("etestbrk.txt"), c.factors);
-      // The short station: 0-0 twice, count -1, no break lines.
-      const FactorBlock& short_station = blocks.at(kShortStation);
-      EXPECT_EQ(short_station.treated_first, 0);
-      EXPECT_EQ(short_station.treated_last, 0);
-      EXPECT_EQ(short_station.homog_first, 0);
-      EXPECT_EQ(short_station.homog_last, 0);
-      EXPECT_EQ(short_station.break_count, -1);
-      EXPECT_GT(blocks.at(3).break_count, 0);
+      check_varied_network_blocks(blocks);
     }
   }
 }
@@ -254,17 +229,7 @@ TEST(DailyprecEndToEnd, PlantedStepsAreFoundWithTheirFactors) {
 }
 
 TEST(DailyprecEndToEnd, RunsAreReproducible) {
-  for (const bool two_seasons : {false, true}) {
-    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
-    netgen::NetworkPlan plan = precipitation_network(29);
-    plan.station_count = 30;
-    plan.year_count = 60;
-    netgen::plant_steps(plan, 2);
-    PrecipitationOptions o = snowy_season(two_seasons);
-    o.all_items = true;
-    o.one_column = true;
-    check_reproducible(kDailyprec, dailyprec_answers(plan, o), plan);
-  }
+  check_precipitation_reproducible(kDailyprec, dailyprec_answers, precipitation_network(29));
 }
 
 // ------------------------------------------------------------- failed runs
@@ -275,13 +240,6 @@ std::string with_last_name_character(std::string text) {
   last = last == 'x' ? 'y' : 'x';
   return text;
 }
-std::string without_last_line(const std::string& text) {
-  const auto lines = lines_of(text);
-  std::string out;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
-  return out;
-}
-
 const std::string kEarlierResult = [] {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "an earlier result\n";
