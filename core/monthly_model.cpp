@@ -9,9 +9,7 @@ namespace homog {
 MonthlyModel::MonthlyModel(int station_count, int year_count, int network_start, int network_end,
                            const IntVector& homog_start, const IntVector& homog_end, const WorkingBreaks& breaks,
                            MarkPolicy marks)
-    : station_count_(station_count),
-      year_count_(year_count),
-      network_start_(network_start),
+    : network_start_(network_start),
       network_end_(network_end),
       homog_start_(homog_start),
       homog_end_(homog_end) {

@@ -76,8 +76,6 @@ class MonthlyModel {
   }
 
  private:
-  int station_count_;
-  int year_count_;
   int network_start_;
   int network_end_;
   const IntVector& homog_start_;

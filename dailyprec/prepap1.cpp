@@ -20,8 +20,7 @@ void prepap1(int station_count, int year_count, std::string_view network_name, I
          transformed_raw_precipitation, month_flags, tuning, station_names, year_offset);
   // Neighbours are ranked on the transformed values of the valid months of the
   // treatable periods (flag 1); the gaps are filled on the raw amounts.
-  spatr(S, period_start, period_end, transformed_raw_precipitation, month_flags, neighbour_index, neighbour_corr,
-        korrel, MonthSelection::by_flag);
+  spatr(S, period_start, period_end, transformed_raw_precipitation, month_flags, neighbour_index, neighbour_corr);
   intpt1p(S, Y, period_start, period_end, neighbour_index, neighbour_corr, raw_precipitation, filled_precipitation,
           month_flags);
   transz1(S, period_start, period_end, &seasons, filled_precipitation, transformed_precipitation,
