@@ -152,7 +152,8 @@ TEST(MonthlyprecEndToEnd, SameFilesAsDailyprecWithMonthlyInput) {
 TEST(MonthlyprecEndToEnd, SameFilesAsDailyprecOnTheBenchmarkNetwork) {
   // 20 monthly series without daily files: dailyprec's daily items off (no z,
   // no one-column files), i asked in its slot of each program.
-  const fs::path data = "/work/shared/data/ptest";
+  // The benchmark series sit beside the checkout where they are shared.
+  const fs::path data = fs::path(HOMOG_SOURCE_DIR) / ".." / "shared" / "data" / "ptest";
   if (!fs::exists(data)) GTEST_SKIP() << data << " is not there";
   const auto copy_inputs = [&] {
     for (const auto& e : fs::directory_iterator(data)) fs::copy_file(e.path(), e.path().filename());
