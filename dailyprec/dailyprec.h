@@ -513,9 +513,20 @@ void precipitation_pipeline(int station_count, int year_count, std::string_view 
                             const int* output_items, const PrecipitationPreparation& prepare,
                             const PrecipitationOutput& output);
 
-// The main program of dailyprec: the dialogue, the seasons and their tuning
-// set, "attab.dat", the pipeline on the monthly or the daily files, the final
-// output with the daily part, and the completion line.
+// The final output of a precipitation program, with the answers of its
+// dialogue.
+using PrecipitationProgramOutput =
+    std::function<void(const PrecipitationAnswers& answers, PrecipitationResults& results)>;
+
+// A precipitation program from its dialogue to its completion line: the
+// dialogue of `form`, the seasons and their tuning set, "attab.dat", the
+// pipeline on the monthly station files (on the daily ones where the form asks
+// the monthly-data question and the answer is "N"), `output` and the
+// completion line.
+void precipitation_program(const PrecipitationForm& form, const PrecipitationProgramOutput& output);
+
+// The main program of dailyprec: the precipitation program with the
+// monthly-data question and the final output with the daily part.
 void dailyprec_main();
 
 }  // namespace homog

@@ -41,6 +41,7 @@ inline constexpr const char* kMonthlytemp = "monthly/monthlytemp/monthlytemp";
 inline constexpr const char* kDailytmin = "dailytmin/dailytmin";
 inline constexpr const char* kMonthlytmin = "monthly/monthlytmin/monthlytmin";
 inline constexpr const char* kDailyprec = "dailyprec/dailyprec";
+inline constexpr const char* kMonthlyprec = "monthly/monthlyprec/monthlyprec";
 inline constexpr const char* kPrecscreen = "precscreen/precscreen";
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -190,18 +191,48 @@ struct PrecipitationOptions {
   bool one_column = false;
 };
 
-inline std::string dailyprec_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o) {
+// dailyprec asks the monthly-data question and six items; monthlyprec neither
+// that question nor the daily item.
+inline std::string precipitation_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o,
+                                         bool daily_program) {
   std::ostringstream a;
   a << plan.network_name << "\n" << plan.station_count << "\n" << plan.start_year << "\n" << plan.year_count << "\n";
   a << o.first_snowy_month << "\n";
   if (o.first_snowy_month != 0) a << o.last_snowy_month << "\n";
-  a << (o.monthly_input ? "Y" : "N") << "\n" << "Y\n";
+  if (daily_program) a << (o.monthly_input ? "Y" : "N") << "\n";
+  a << "Y\n";
   if (o.all_items) {
     a << "N\n";
-    for (int item = 1; item <= 6; ++item) a << "Y\n";
+    for (int item = 1; item <= (daily_program ? 6 : 5); ++item) a << "Y\n";
   }
   a << "Y\n" << (o.one_column ? "Y" : "N") << "\n";
   return a.str();
+}
+inline std::string dailyprec_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o) {
+  return precipitation_answers(plan, o, true);
+}
+inline std::string monthlyprec_answers(const netgen::NetworkPlan& plan, const PrecipitationOptions& o) {
+  return precipitation_answers(plan, o, false);
+}
+
+// "etest": 10 stations, 50 years from 1951, precipitation, daily and monthly
+// files.
+inline netgen::NetworkPlan precipitation_network(std::uint32_t seed) {
+  netgen::NetworkPlan plan = small_network(seed);
+  plan.element = netgen::Element::precipitation;
+  plan.station_count = 10;
+  plan.year_count = 50;
+  return plan;
+}
+
+// The snowy season November to March, or none.
+inline PrecipitationOptions snowy_season(bool two_seasons) {
+  PrecipitationOptions o;
+  if (two_seasons) {
+    o.first_snowy_month = 11;
+    o.last_snowy_month = 3;
+  }
+  return o;
 }
 
 // ------------------------------------------------------------ result files
@@ -369,6 +400,154 @@ inline std::map<int, FactorBlock> parse_factor_break_list(const std::string& tex
   return blocks;
 }
 
+// ------------------------------------------- precipitation networks and files
+
+// A precipitation network with something in every file: missing days and
+// months, starts staggered by 3 years (so that treated periods begin late and
+// the year before one is walked), a factor step in station 3, and station 8
+// with values only from 1982 on, too few years for a treated period.
+inline constexpr int kShortStation = 8;
+inline constexpr int kShortStationFirstYear = 1982;
+
+inline netgen::NetworkPlan varied_network() {
+  netgen::NetworkPlan plan = precipitation_network(3);
+  plan.year_count = 40;
+  plan.missing_day_rate = 0.002;
+  plan.missing_month_rate = 0.02;
+  plan.stagger_years = 3;
+  plan.factor_steps = {{3, 20 * 12 + 6, 1.4f, {}}};
+  return plan;
+}
+
+// Every value of a record after its first `keep` items replaced by the
+// missing code.
+inline std::string blanked(const std::string& line, int keep) {
+  std::istringstream in(line);
+  std::string out, item;
+  for (int k = 0; in >> item; ++k) {
+    if (k > 0) out += ' ';
+    out += k < keep ? item : "-99.9";
+  }
+  return out;
+}
+
+// The varied network with its "attab.dat": the monthly files and, with
+// daily_files, the daily files beside them.
+inline void write_varied_network(bool daily_files = true) {
+  netgen::NetworkPlan plan = varied_network();
+  plan.daily_files = daily_files;
+  netgen::write_network(plan);
+  netgen::write_attab();
+  for (const char* letter : {"", "d"}) {
+    if (*letter == 'd' && !daily_files) continue;
+    const std::string name = station_file_name(plan.network_name, kShortStation, letter);
+    const int keep = *letter == 'd' ? 2 : 1;  // year (and month)
+    std::string text;
+    for (const std::string& line : lines_of(read_file(name))) {
+      const bool early = !text.empty() && std::stoi(line.substr(0, 4)) < kShortStationFirstYear;
+      text += (early ? blanked(line, keep) : line) + "\n";
+    }
+    write_file(name, text);
+  }
+}
+
+// The value of field k (0 the first) of a 7-wide run of fields from `at`.
+inline std::string field(const std::string& record, int at, int k) { return record.substr(at + 7 * k, 7); }
+
+inline const std::vector<Field> kOneColumnIntegerRecord = layout({{1, 4}, {1, 3}, {1, 7}});  // (I4,I3,I7)
+
+// The monthly files of every station after a precipitation run with every
+// item and the one-column files, and the rules that tie them together: the
+// break list with `factors` factors per break and the station names, the
+// listing, s, t, h and i in their layouts with the flags and the blanked
+// months of s and t, and j and x from t over the homogenised years (only the
+// name for a station that is not homogenised). `blocks` gets the break list.
+inline void check_precipitation_monthly_files(const netgen::NetworkPlan& plan, int factors,
+                                              std::map<int, FactorBlock>& blocks) {
+  const int Y = plan.year_count;
+  blocks = parse_factor_break_list(read_file("etestbrk.txt"), factors);
+  EXPECT_EQ(blocks.size(), static_cast<std::size_t>(plan.station_count));
+  EXPECT_EQ(lines_of(read_file("etestr1.dat")).size(),
+            static_cast<std::size_t>(plan.station_count * (plan.station_count + 2)));
+  for (int s = 1; s <= plan.station_count; ++s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    if (!blocks.count(s)) continue;
+    const FactorBlock& b = blocks.at(s);
+    auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
+    const std::string name = file("")[0].substr(0, 40);
+    EXPECT_EQ(b.name, name);
+    const auto sf = file("s"), tf = file("t"), hf = file("h"), inf = file("i");
+    for (const auto* f : {&sf, &tf, &hf, &inf}) {
+      ASSERT_EQ(f->size(), 1u + Y);
+      EXPECT_EQ((*f)[0], name);
+    }
+    for (int i = 1; i <= Y; ++i) {
+      const int year = plan.start_year + i - 1;
+      SCOPED_TRACE(year);
+      for (const auto* f : {&sf, &tf, &hf}) {
+        ASSERT_TRUE(fits((*f)[i], kSeriesRecord)) << (*f)[i];
+        EXPECT_EQ(std::stoi((*f)[i].substr(0, 4)), year);
+      }
+      ASSERT_TRUE(fits(inf[i], kIndicatorRecord)) << inf[i];
+      const bool treated = b.treated_last != 0 && year >= b.treated_first && year <= b.treated_last;
+      const auto sv = series_values(sf[i]), tv = series_values(tf[i]), hv = series_values(hf[i]);
+      const auto code = codes(inf[i]);
+      for (int m = 0; m < 12; ++m) {
+        SCOPED_TRACE(m + 1);
+        if (treated) {
+          EXPECT_EQ(sv[m] == -999.9f, code[m] == 4 || code[m] == 5);
+          EXPECT_EQ(tv[m] == -999.9f, code[m] == 5);
+          if (code[m] != 5) {
+            EXPECT_EQ(tv[m], hv[m]);
+          }
+        } else {
+          EXPECT_EQ(tv[m], hv[m]);
+          EXPECT_EQ(sv[m] == -999.9f, code[m] == 9);
+        }
+      }
+    }
+
+    // j and x over the homogenised years: the t value, and 100 x its whole
+    // part after adding 0.01 (one less where the written value rounded up to
+    // a whole number).
+    const int homog_years = b.homog_last == 0 ? 0 : b.homog_last - b.homog_first + 1;
+    const auto jf = file("j"), xf = file("x");
+    ASSERT_EQ(jf.size(), 1u + 12 * homog_years);
+    ASSERT_EQ(xf.size(), 1u + 12 * homog_years);
+    EXPECT_EQ(jf[0], name);
+    EXPECT_EQ(xf[0], name);
+    for (int k = 1; k <= 12 * homog_years; ++k) {
+      const int year = b.homog_first + (k - 1) / 12;
+      const int month = (k - 1) % 12 + 1;
+      const std::string t = field(tf[year - plan.start_year + 1], 6, month - 1);
+      ASSERT_TRUE(fits(jf[k], kOneColumnRecord)) << jf[k];
+      ASSERT_TRUE(fits(xf[k], kOneColumnIntegerRecord)) << xf[k];
+      EXPECT_EQ(jf[k].substr(0, 7), xf[k].substr(0, 7));
+      EXPECT_EQ(std::stoi(jf[k].substr(0, 4)), year);
+      EXPECT_EQ(std::stoi(jf[k].substr(4, 3)), month);
+      EXPECT_EQ(jf[k].substr(7), t);
+      const long x = std::stol(xf[k].substr(7));
+      const long whole = static_cast<long>(std::trunc(std::stof(t) + 0.01f));
+      EXPECT_EQ(x % 100, 0) << xf[k];
+      EXPECT_TRUE(x == 100 * whole || (t.substr(5) == ".0" && x == 100 * (whole - 1))) << t << " " << xf[k];
+    }
+  }
+}
+
+// The break list of the varied network: the short station with 0-0 twice,
+// the count -1 and no break lines; breaks in station 3, which has the step.
+inline void check_varied_network_blocks(const std::map<int, FactorBlock>& blocks) {
+  ASSERT_TRUE(blocks.count(kShortStation) && blocks.count(3));
+  const FactorBlock& short_station = blocks.at(kShortStation);
+  EXPECT_EQ(short_station.treated_first, 0);
+  EXPECT_EQ(short_station.treated_last, 0);
+  EXPECT_EQ(short_station.homog_first, 0);
+  EXPECT_EQ(short_station.homog_last, 0);
+  EXPECT_EQ(short_station.break_count, -1);
+  EXPECT_TRUE(short_station.breaks.empty());
+  EXPECT_GT(blocks.at(3).break_count, 0);
+}
+
 // A NaN or an infinity as the system writes it ("NaN", "Inf", "Infinity").
 inline bool holds_nan_or_inf(const std::string& text) {
   std::istringstream in(text);
@@ -411,6 +590,17 @@ inline std::map<std::string, std::string> directory_contents() {
   return contents;
 }
 
+// The answers of a precipitation program for a plan and options.
+using PrecipitationAnswersFor = std::function<std::string(const netgen::NetworkPlan&, const PrecipitationOptions&)>;
+
+// The text of a file without its last line.
+inline std::string without_last_line(const std::string& text) {
+  const auto lines = lines_of(text);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
 // ------------------------------------------------------------ bad inputs
 
 // The text with item `item` (0 the first) of line `line` (0 the first)
@@ -439,11 +629,11 @@ inline void shorten_attab() {
 
 // A run with the default package on the plan's network: status 0, the
 // completion line appended to an earlier run's messages, no error message,
-// and exactly the break list (a block per station), the listing and the
-// files of the letters for every station.
-inline void check_default_package(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
-                                  std::initializer_list<const char*> letters,
-                                  BreakRecords records = BreakRecords::level_and_amplitude) {
+// and exactly the break list (a block per station, as `count_blocks` counts
+// them), the listing and the files of the letters for every station.
+inline void check_default_run(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
+                              std::initializer_list<const char*> letters,
+                              const std::function<std::size_t(const std::string&)>& count_blocks) {
   ScratchDir dir;
   netgen::write_network(plan);
   netgen::write_attab();
@@ -458,7 +648,30 @@ inline void check_default_package(const char* program, const std::string& answer
   for (const auto& [name, text] : files_written(given)) written.insert(name);
   EXPECT_EQ(written, expected);
   EXPECT_FALSE(file_exists("Error message.txt"));
-  EXPECT_EQ(parse_break_list(read_file("etestbrk.txt"), records).size(), static_cast<std::size_t>(plan.station_count));
+  EXPECT_EQ(count_blocks(read_file("etestbrk.txt")), static_cast<std::size_t>(plan.station_count));
+}
+// The temperature programs' break list: `records` the kind of its break records.
+inline void check_default_package(const char* program, const std::string& answers, const netgen::NetworkPlan& plan,
+                                  std::initializer_list<const char*> letters,
+                                  BreakRecords records = BreakRecords::level_and_amplitude) {
+  check_default_run(program, answers, plan, letters,
+                    [records](const std::string& text) { return parse_break_list(text, records).size(); });
+}
+
+// The answers of a precipitation program for a plan and options.
+using PrecipitationAnswersFor = std::function<std::string(const netgen::NetworkPlan&, const PrecipitationOptions&)>;
+
+// The precipitation programs' default package, without a snowy season (one
+// factor a break line) and with November to March (two).
+inline void check_precipitation_default_package(const char* program, const PrecipitationAnswersFor& answers_for,
+                                                const netgen::NetworkPlan& plan,
+                                                std::initializer_list<const char*> letters) {
+  for (const bool two_seasons : {false, true}) {
+    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
+    const int factors = two_seasons ? 2 : 1;
+    check_default_run(program, answers_for(plan, snowy_season(two_seasons)), plan, letters,
+                      [factors](const std::string& text) { return parse_factor_break_list(text, factors).size(); });
+  }
 }
 
 // Every file of every station after a run with every item of a daily
@@ -636,6 +849,23 @@ inline void check_reproducible(const char* program, const std::string& answers, 
     else
       for (const auto& [name, text] : first) EXPECT_TRUE(contents.count(name) && contents.at(name) == text) << name;
     EXPECT_EQ(contents.size(), first.size());
+  }
+}
+
+// Reproducible precipitation runs (check_reproducible) with every item and the
+// one-column files, one season and two, on 30 stations over 60 years with two
+// factor steps in every third station.
+inline void check_precipitation_reproducible(const char* program, const PrecipitationAnswersFor& answers_for,
+                                             netgen::NetworkPlan plan) {
+  plan.station_count = 30;
+  plan.year_count = 60;
+  netgen::plant_steps(plan, 2);
+  for (const bool two_seasons : {false, true}) {
+    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
+    PrecipitationOptions o = snowy_season(two_seasons);
+    o.all_items = true;
+    o.one_column = true;
+    check_reproducible(program, answers_for(plan, o), plan);
   }
 }
 

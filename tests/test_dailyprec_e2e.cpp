@@ -29,71 +29,7 @@ int run_dailyprec(const std::string& answers, const std::string& prefix = "") {
   return run_binary(kDailyprec, answers, prefix);
 }
 
-// "etest": 10 stations, 50 years from 1951, daily and monthly files.
-netgen::NetworkPlan precipitation_network(std::uint32_t seed) {
-  netgen::NetworkPlan plan = small_network(seed);
-  plan.element = netgen::Element::precipitation;
-  plan.station_count = 10;
-  plan.year_count = 50;
-  return plan;
-}
-
-// The snowy season November to March, or none.
-PrecipitationOptions snowy_season(bool two_seasons) {
-  PrecipitationOptions o;
-  if (two_seasons) {
-    o.first_snowy_month = 11;
-    o.last_snowy_month = 3;
-  }
-  return o;
-}
-
 // ------------------------------------------------------------ every file
-
-// A network with something in every file: missing days and months, starts
-// staggered by 3 years (so that treated periods begin late and the year before
-// one is walked), a factor step in station 3, and station 8 with values only
-// from 1982 on, too few years for a treated period.
-constexpr int kShortStation = 8;
-constexpr int kShortStationFirstYear = 1982;
-
-netgen::NetworkPlan varied_network() {
-  netgen::NetworkPlan plan = precipitation_network(3);
-  plan.year_count = 40;
-  plan.missing_day_rate = 0.002;
-  plan.missing_month_rate = 0.02;
-  plan.stagger_years = 3;
-  plan.factor_steps = {{3, 20 * 12 + 6, 1.4f, {}}};
-  return plan;
-}
-
-// Every value of a record after its first `keep` items replaced by the
-// missing code.
-std::string blanked(const std::string& line, int keep) {
-  std::istringstream in(line);
-  std::string out, item;
-  for (int k = 0; in >> item; ++k) {
-    if (k > 0) out += ' ';
-    out += k < keep ? item : "-99.9";
-  }
-  return out;
-}
-
-void write_varied_network() {
-  const netgen::NetworkPlan plan = varied_network();
-  netgen::write_network(plan);
-  netgen::write_attab();
-  for (const char* letter : {"", "d"}) {
-    const std::string name = station_file_name(plan.network_name, kShortStation, letter);
-    const int keep = *letter == 'd' ? 2 : 1;  // year (and month)
-    std::string text;
-    for (const std::string& line : lines_of(read_file(name))) {
-      const bool early = !text.empty() && std::stoi(line.substr(0, 4)) < kShortStationFirstYear;
-      text += (early ? blanked(line, keep) : line) + "\n";
-    }
-    write_file(name, text);
-  }
-}
 
 // The items of a free-format record.
 std::vector<float> numbers_of(const std::string& line) {
@@ -103,80 +39,19 @@ std::vector<float> numbers_of(const std::string& line) {
   return v;
 }
 
-// The value of field k (0 the first) of a 7-wide run of fields from `at`.
-std::string field(const std::string& record, int at, int k) { return record.substr(at + 7 * k, 7); }
-
 // Every file of every station, and the rules that tie them together: the
-// flags and the blanked months of s and t, j and x from t, z from the daily
+// monthly files as in check_precipitation_monthly_files, z from the daily
 // files (with daily input its complete months sum to h) and k from z.
 void check_every_file(const netgen::NetworkPlan& plan, bool daily_input, int factors) {
   const int Y = plan.year_count;
-  const auto blocks = parse_factor_break_list(read_file("etestbrk.txt"), factors);
+  std::map<int, FactorBlock> blocks;
+  check_precipitation_monthly_files(plan, factors, blocks);
   ASSERT_EQ(blocks.size(), static_cast<std::size_t>(plan.station_count));
-  EXPECT_EQ(lines_of(read_file("etestr1.dat")).size(),
-            static_cast<std::size_t>(plan.station_count * (plan.station_count + 2)));
-  const std::vector<Field> x_record = layout({{1, 4}, {1, 3}, {1, 7}});  // (I4,I3,I7)
   for (int s = 1; s <= plan.station_count; ++s) {
     SCOPED_TRACE("station " + std::to_string(s));
     const FactorBlock& b = blocks.at(s);
     auto file = [&](const char* letter) { return lines_of(read_file(station_file_name("etest", s, letter))); };
-    const std::string name = file("")[0].substr(0, 40);
-    EXPECT_EQ(b.name, name);
-    const auto sf = file("s"), tf = file("t"), hf = file("h"), inf = file("i");
-    for (const auto* f : {&sf, &tf, &hf, &inf}) {
-      ASSERT_EQ(f->size(), 1u + Y);
-      EXPECT_EQ((*f)[0], name);
-    }
-    for (int i = 1; i <= Y; ++i) {
-      const int year = plan.start_year + i - 1;
-      SCOPED_TRACE(year);
-      for (const auto* f : {&sf, &tf, &hf}) {
-        ASSERT_TRUE(fits((*f)[i], kSeriesRecord)) << (*f)[i];
-        EXPECT_EQ(std::stoi((*f)[i].substr(0, 4)), year);
-      }
-      ASSERT_TRUE(fits(inf[i], kIndicatorRecord)) << inf[i];
-      const bool treated = b.treated_last != 0 && year >= b.treated_first && year <= b.treated_last;
-      const auto sv = series_values(sf[i]), tv = series_values(tf[i]), hv = series_values(hf[i]);
-      const auto code = codes(inf[i]);
-      for (int m = 0; m < 12; ++m) {
-        SCOPED_TRACE(m + 1);
-        if (treated) {
-          EXPECT_EQ(sv[m] == -999.9f, code[m] == 4 || code[m] == 5);
-          EXPECT_EQ(tv[m] == -999.9f, code[m] == 5);
-          if (code[m] != 5) {
-            EXPECT_EQ(tv[m], hv[m]);
-          }
-        } else {
-          EXPECT_EQ(tv[m], hv[m]);
-          EXPECT_EQ(sv[m] == -999.9f, code[m] == 9);
-        }
-      }
-    }
-
-    // j and x over the homogenised years: the t value, and 100 x its whole
-    // part after adding 0.01 (one less where the written value rounded up to
-    // a whole number); only the name for a station that is not homogenised.
-    const int homog_years = b.homog_last == 0 ? 0 : b.homog_last - b.homog_first + 1;
-    const auto jf = file("j"), xf = file("x");
-    ASSERT_EQ(jf.size(), 1u + 12 * homog_years);
-    ASSERT_EQ(xf.size(), 1u + 12 * homog_years);
-    EXPECT_EQ(jf[0], name);
-    EXPECT_EQ(xf[0], name);
-    for (int k = 1; k <= 12 * homog_years; ++k) {
-      const int year = b.homog_first + (k - 1) / 12;
-      const int month = (k - 1) % 12 + 1;
-      const std::string t = field(tf[year - plan.start_year + 1], 6, month - 1);
-      ASSERT_TRUE(fits(jf[k], kOneColumnRecord)) << jf[k];
-      ASSERT_TRUE(fits(xf[k], x_record)) << xf[k];
-      EXPECT_EQ(jf[k].substr(0, 7), xf[k].substr(0, 7));
-      EXPECT_EQ(std::stoi(jf[k].substr(0, 4)), year);
-      EXPECT_EQ(std::stoi(jf[k].substr(4, 3)), month);
-      EXPECT_EQ(jf[k].substr(7), t);
-      const long x = std::stol(xf[k].substr(7));
-      const long whole = static_cast<long>(std::trunc(std::stof(t) + 0.01f));
-      EXPECT_EQ(x % 100, 0) << xf[k];
-      EXPECT_TRUE(x == 100 * whole || (t.substr(5) == ".0" && x == 100 * (whole - 1))) << t << " " << xf[k];
-    }
+    const auto hf = file("h");
 
     // z: every year from the daily file; k: its homogenised years, a day a
     // record.
@@ -235,27 +110,9 @@ std::set<std::string> names_of(const std::map<std::string, std::string>& files) 
   return names;
 }
 
+// The break list, the correlation listing and the t and z files.
 TEST(DailyprecEndToEnd, DefaultPackage) {
-  for (const bool two_seasons : {false, true}) {
-    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
-    ScratchDir dir;
-    const netgen::NetworkPlan plan = precipitation_network(3);
-    netgen::write_network(plan);
-    netgen::write_attab();
-    write_file("Control message.txt", "an earlier run\n");
-    const std::set<std::string> given = files_here();
-    ASSERT_EQ(run_dailyprec(dailyprec_answers(plan, snowy_season(two_seasons))), 0)
-        << read_file("Error message.txt");
-    EXPECT_EQ(read_file("Control message.txt"), "an earlier run\n\n" + std::string(kCompletionLine) + "\n");
-    EXPECT_FALSE(file_exists("Error message.txt"));
-    // The break list, the correlation listing and the t and z files.
-    std::set<std::string> expected = {"etestbrk.txt", "etestr1.dat"};
-    for (int s = 1; s <= plan.station_count; ++s)
-      for (const char* letter : {"t", "z"}) expected.insert(station_file_name("etest", s, letter));
-    EXPECT_EQ(names_of(files_written(given)), expected);
-    EXPECT_EQ(parse_factor_break_list(read_file("etestbrk.txt"), two_seasons ? 2 : 1).size(),
-              static_cast<std::size_t>(plan.station_count));
-  }
+  check_precipitation_default_package(kDailyprec, dailyprec_answers, precipitation_network(3), {"t", "z"});
 }
 
 TEST(DailyprecEndToEnd, EveryFileWithDailyAndMonthlyInputAndOneOrTwoSeasons) {
@@ -293,14 +150,7 @@ TEST(DailyprecEndToEnd, EveryFileWithDailyAndMonthlyInputAndOneOrTwoSeasons) {
       EXPECT_EQ(names_of(files_written(given)), every_result_file(plan.station_count));
       check_every_file(plan, daily_input, c.factors);
       const auto blocks = parse_factor_break_list(read_file("etestbrk.txt"), c.factors);
-      // The short station: 0-0 twice, count -1, no break lines.
-      const FactorBlock& short_station = blocks.at(kShortStation);
-      EXPECT_EQ(short_station.treated_first, 0);
-      EXPECT_EQ(short_station.treated_last, 0);
-      EXPECT_EQ(short_station.homog_first, 0);
-      EXPECT_EQ(short_station.homog_last, 0);
-      EXPECT_EQ(short_station.break_count, -1);
-      EXPECT_GT(blocks.at(3).break_count, 0);
+      check_varied_network_blocks(blocks);
     }
   }
 }
@@ -379,17 +229,7 @@ TEST(DailyprecEndToEnd, PlantedStepsAreFoundWithTheirFactors) {
 }
 
 TEST(DailyprecEndToEnd, RunsAreReproducible) {
-  for (const bool two_seasons : {false, true}) {
-    SCOPED_TRACE(two_seasons ? "two seasons" : "one season");
-    netgen::NetworkPlan plan = precipitation_network(29);
-    plan.station_count = 30;
-    plan.year_count = 60;
-    netgen::plant_steps(plan, 2);
-    PrecipitationOptions o = snowy_season(two_seasons);
-    o.all_items = true;
-    o.one_column = true;
-    check_reproducible(kDailyprec, dailyprec_answers(plan, o), plan);
-  }
+  check_precipitation_reproducible(kDailyprec, dailyprec_answers, precipitation_network(29));
 }
 
 // ------------------------------------------------------------- failed runs
@@ -400,13 +240,6 @@ std::string with_last_name_character(std::string text) {
   last = last == 'x' ? 'y' : 'x';
   return text;
 }
-std::string without_last_line(const std::string& text) {
-  const auto lines = lines_of(text);
-  std::string out;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += lines[i] + "\n";
-  return out;
-}
-
 const std::string kEarlierResult = [] {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "an earlier result\n";

@@ -488,7 +488,9 @@ TEST(MonthlyPrecipitationDialogue, ReAsks) {
   EXPECT_EQ(t.answers.last_snowy_month, 3);
   EXPECT_EQ(t.answers.one_column_output, 1);
   EXPECT_EQ(count_lines(t.output, "  name of the network: "), 2u);
+  EXPECT_EQ(count_lines(t.output, "  first snowy month of winter (1-12, or 0 if there is no "), 2u);
   EXPECT_EQ(count_lines(t.output, "  snowy month) : "), 2u);
+  EXPECT_EQ(count_lines(t.output, "  last snowy month of winter: "), 1u);
   EXPECT_EQ(count_lines(t.output, "  snowy season: Nov. - March"), 1u);
 }
 

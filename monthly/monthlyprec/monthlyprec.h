@@ -33,4 +33,11 @@ void finaluup(int station_count, int year_count, std::string_view network_name, 
               MonthFlags& month_flags, const StationNames& station_names, int year_offset, const int* output_items,
               int one_column_output);
 
+// ------------------------------------------------------------ main program
+
+// The main program of monthlyprec: the precipitation program on the monthly
+// files (prepap1 always), with the dialogue of kMonthlyPrecipitationForm and
+// finaluup (one season) or finaloup (two seasons) for the final output.
+void monthlyprec_main();
+
 }  // namespace homog
