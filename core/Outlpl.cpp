@@ -14,6 +14,7 @@
 
 #include "core.h"
 #include "outlier_stage.h"
+#include "parallel_rows.h"
 #include "run.h"
 
 namespace homog {
@@ -383,10 +384,11 @@ void cap_lengths_near(const Stretch& found, int refined_length, int ms, int me, 
 // Flags and edges of a stretch of at most max_short_ih_length months: a
 // shorter one than min_break_distance is a short outlier run (flag 7, with
 // outlier filtering on); a longer one gets flag 6, and its start and end
-// edges enter the short break list when their deviation exceeds 0.1.
-void flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tuning& tuning, int outlier_filtering,
+// edges enter the short break list when their deviation exceeds 0.1. False
+// when an edge finds the list full: the run stops there.
+bool flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tuning& tuning, int outlier_filtering,
                   MonthFlags& month_flags, ShortBreakList& short_breaks) {
-  if (r.length > tuning.max_short_ih_length) return;
+  if (r.length > tuning.max_short_ih_length) return true;
   const int e = r.start + r.length - 1;
   for (int i = r.start; i <= e; ++i) {
     int& flag = month_flags(s, (i - 1) / 12 + 1, (i - 1) % 12 + 1);
@@ -405,18 +407,90 @@ void flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tu
     };
     if (r.start > ms && std::fabs(r.d1) > 0.1f) {
       // The start edge leaves room for its end edge.
-      if (count + 1 > kShortBreaks - 1) fatal_stop(Record() << " Too many short-term IHs (?) in series: " << s);
+      if (count + 1 > kShortBreaks - 1) return false;
       append(r.start - 1, r.d1 * r.d1);
     }
     if (e < me && std::fabs(r.d2) > 0.1f) {
-      if (count + 1 > kShortBreaks) fatal_stop(Record() << " Too many short-term IHs (?) in series: " << s);
+      if (count + 1 > kShortBreaks) return false;
       append(e, r.d2 * r.d2);
     }
+  }
+  return true;
+}
+
+// The work vectors of one thread.
+struct StationWork {
+  StationTables t;
+  std::vector<float> section_values, refine_series;
+  std::vector<MonthBest> month_best;
+  std::vector<char> usable = std::vector<char>(kMaxSections + 1);
+};
+
+// The search of one station; false when its short break list overflows.
+bool search_station(int s, int year_count, const IntVector& period_start, const IntVector& period_end,
+                    const ReferenceSections& sections, const SectionSeries& relative_series, MonthFlags& month_flags,
+                    ShortBreakList& short_breaks, const SeasonalTables* seasonal, const Tuning& tuning,
+                    int outlier_filtering, const SearchSetup& setup, StationWork& work) {
+  StationTables& t = work.t;
+  std::vector<MonthBest>& month_best = work.month_best;
+  const int section_count = sections.section_count(s);
+  const int ms = period_start(s) * 12 - 11;
+  const int me = period_end(s) * 12;
+  int first, last;
+  month_range(s, period_start, period_end, sections, setup.long_comparison, first, last);
+  t.start(section_count, first, last);
+  month_best.resize(std::max(0, last - first + 1));
+  fill_window_means(s, sections, relative_series, t, work.section_values, work.usable);
+  int search_first = last + 1, search_last = first - 1;
+  assign_window_owners(s, year_count, sections, work.usable, t, search_first, search_last);
+
+  // Months whose windows must be evaluated again: all at first, then those
+  // whose windows read a mean changed by the removal or whose length cap fell.
+  int dirty[2][2] = {{search_first, search_last}, {1, 0}};
+  for (;;) {
+    for (const auto& range : dirty)
+      for (int k = std::max(range[0], search_first); k <= std::min(range[1], search_last); ++k)
+        evaluate_month(s, k, sections, t, setup, month_best[k - first]);
+
+    // Search pass: the strongest peak or dip over all months; equal weights
+    // go to the earlier section, then the earlier month.
+    float best = 0.0f;
+    const MonthBest* chosen = nullptr;
+    for (int k = search_first; k <= search_last; ++k) {
+      const MonthBest& candidate = month_best[k - first];
+      if (!candidate.found) continue;
+      if (candidate.weight > best ||
+          (chosen && candidate.weight == best && candidate.stretch.section < chosen->stretch.section)) {
+        best = candidate.weight;
+        chosen = &candidate;
+      }
+    }
+    if (best < setup.threshold) return true;
+    const Stretch found = chosen->stretch;
+
+    const Refined refined = refine_stretch(found, ms, me, t, seasonal, tuning, work.refine_series);
+    const int je = remove_stretch(refined, section_count, ms, me, t);
+    int cap_first, cap_last;
+    cap_lengths_near(found, refined.length, ms, me, t, cap_first, cap_last);
+
+    // A window reads the means of its own months, of up to 36 months before
+    // it and of up to 36 months after it.
+    dirty[0][0] = refined.start - (kLengths - 1) - (kSearchLengths - 1) - 1;
+    dirty[0][1] = je + kLengths;
+    dirty[1][0] = cap_first;
+    dirty[1][1] = cap_last;
+
+    if (!flag_stretch(s, refined, found.section, ms, me, tuning, outlier_filtering, month_flags, short_breaks))
+      return false;
   }
 }
 
 }  // namespace
 
+// The stations are searched independently (each writes only its own flags and
+// list), on the solver's thread count. A station whose list overflows stops
+// the run; when several do, the first of them names it, as in a search of the
+// stations in turn, where the later ones would not have been reached.
 void outlpl(int station_count, int year_count, const IntVector& station_quality, const IntVector& period_start,
             const IntVector& period_end, const ReferenceSections& sections, const SectionSeries& relative_series,
             MonthFlags& month_flags, ShortBreakList& short_breaks, const SeasonalTables* seasonal,
@@ -424,71 +498,34 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
   SearchSetup setup;
   set_up_search(seasonal, tuning, setup);
 
-  StationTables t;
+  // Each thread's tables are sized for the largest station here, on the
+  // calling thread, so that their memory is given back when the call ends.
+  std::size_t largest_means = 0, largest_months = 0;
   for (int s = 1; s <= station_count; ++s) {
+    short_breaks.short_break_count(s) = 0;
     if (!examined_station(station_quality(s))) continue;
     int first, last;
     month_range(s, period_start, period_end, sections, setup.long_comparison, first, last);
     const std::size_t months = static_cast<std::size_t>(std::max(0, last - first + 1));
-    t.reserve(months * kLengths * sections.section_count(s), months);
+    largest_means = std::max(largest_means, months * kLengths * sections.section_count(s));
+    largest_months = std::max(largest_months, months);
   }
-  std::vector<float> section_values, refine_series;
-  std::vector<MonthBest> month_best;
-  std::vector<char> usable(kMaxSections + 1);
-
-  for (int s = 1; s <= station_count; ++s) {
-    short_breaks.short_break_count(s) = 0;
-    if (!examined_station(station_quality(s))) continue;
-    const int section_count = sections.section_count(s);
-    const int ms = period_start(s) * 12 - 11;
-    const int me = period_end(s) * 12;
-    int first, last;
-    month_range(s, period_start, period_end, sections, setup.long_comparison, first, last);
-    t.start(section_count, first, last);
-    month_best.resize(std::max(0, last - first + 1));
-    fill_window_means(s, sections, relative_series, t, section_values, usable);
-    int search_first = last + 1, search_last = first - 1;
-    assign_window_owners(s, year_count, sections, usable, t, search_first, search_last);
-
-    // Months whose windows must be evaluated again: all at first, then those
-    // whose windows read a mean changed by the removal or whose length cap fell.
-    int dirty[2][2] = {{search_first, search_last}, {1, 0}};
-    for (;;) {
-      for (const auto& range : dirty)
-        for (int k = std::max(range[0], search_first); k <= std::min(range[1], search_last); ++k)
-          evaluate_month(s, k, sections, t, setup, month_best[k - first]);
-
-      // Search pass: the strongest peak or dip over all months; equal weights
-      // go to the earlier section, then the earlier month.
-      float best = 0.0f;
-      const MonthBest* chosen = nullptr;
-      for (int k = search_first; k <= search_last; ++k) {
-        const MonthBest& candidate = month_best[k - first];
-        if (!candidate.found) continue;
-        if (candidate.weight > best ||
-            (chosen && candidate.weight == best && candidate.stretch.section < chosen->stretch.section)) {
-          best = candidate.weight;
-          chosen = &candidate;
-        }
-      }
-      if (best < setup.threshold) break;
-      const Stretch found = chosen->stretch;
-
-      const Refined refined = refine_stretch(found, ms, me, t, seasonal, tuning, refine_series);
-      const int je = remove_stretch(refined, section_count, ms, me, t);
-      int cap_first, cap_last;
-      cap_lengths_near(found, refined.length, ms, me, t, cap_first, cap_last);
-
-      // A window reads the means of its own months, of up to 36 months before
-      // it and of up to 36 months after it.
-      dirty[0][0] = refined.start - (kLengths - 1) - (kSearchLengths - 1) - 1;
-      dirty[0][1] = je + kLengths;
-      dirty[1][0] = cap_first;
-      dirty[1][1] = cap_last;
-
-      flag_stretch(s, refined, found.section, ms, me, tuning, outlier_filtering, month_flags, short_breaks);
-    }
-  }
+  std::vector<char> overflow(static_cast<std::size_t>(station_count) + 1, 0);
+  parallel_rows_with<StationWork>(
+      station_count, solver_thread_count(),
+      [&] {
+        StationWork work;
+        work.t.reserve(largest_means, largest_months);
+        work.month_best.reserve(largest_months);
+        return work;
+      },
+      [&](StationWork& work, int s) {
+        if (!examined_station(station_quality(s))) return;
+        overflow[s] = !search_station(s, year_count, period_start, period_end, sections, relative_series,
+                                      month_flags, short_breaks, seasonal, tuning, outlier_filtering, setup, work);
+      });
+  for (int s = 1; s <= station_count; ++s)
+    if (overflow[s]) fatal_stop(Record() << " Too many short-term IHs (?) in series: " << s);
 }
 
 }  // namespace homog

@@ -69,14 +69,14 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   // First pass: correlations, sections and pre-detection on the filled series.
   tkulbm(S, month_flags, period_start, period_end, final_filled_series, reference_weights, difference_corr);
   clear_reference_marks(S, station_quality);
-  for (int i = 1; i <= S; ++i) {
-    if (station_quality(i) == 0 || station_quality(i) % 2 != 0) continue;
-    for (int j = 1; j <= S; ++j) weights(j) = reference_weights(i, j);
-    relati1(S, Y, i, station_quality, period_start, period_end, final_filled_series, weights, sections,
-            relative_series, search, level_only ? 13 : kElements);
-    if (station_quality(i) % 2 != 0) continue;
-    predetect(i, coverage.covered_start, coverage.covered_end);
-  }
+  first_pass(
+      S, station_quality,
+      [&](int i) {
+        for (int j = 1; j <= S; ++j) weights(j) = reference_weights(i, j);
+        relati1(S, Y, i, station_quality, period_start, period_end, final_filled_series, weights, sections,
+                relative_series, search, level_only ? 13 : kElements);
+      },
+      [&](int i) { predetect(i, coverage.covered_start, coverage.covered_end); });
   exclude_unreferenced(S, Y, station_quality, coverage, annual.annual_break_count);
   check_and_reduce(coverage.covered_start, coverage.covered_end);
 

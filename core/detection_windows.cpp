@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "parallel_rows.h"
+
 namespace homog {
 
 namespace {
@@ -129,13 +131,14 @@ void detect_every_station(int station_count, IntVector& detected_break_count, co
                           const IntVector& homog_end, IntTable& annual_list, const ReferenceSections& sections,
                           const SectionSeries& relative_series, RealTable& break_size, IntTable& break_section,
                           int detection_window, float penalty_factor, const AnnualColumns& columns) {
-  for (int s = 1; s <= station_count; ++s) {
+  // Each station writes only its own rows: the stations run on the solver's thread count.
+  parallel_rows_with<int>(station_count, solver_thread_count(), [] { return 0; }, [&](int&, int s) {
     detected_break_count(s) = -1;
-    if (homog_end(s) == 0) continue;
+    if (homog_end(s) == 0) return;
     maindet(s, homog_start, homog_end, detected_break_count(s), annual_list, sections, relative_series, break_size,
             break_section, detection_window, columns.contrast_scale, penalty_factor, columns.column_1, columns.column_2,
             columns.univariate);
-  }
+  });
 }
 
 float section_penalty(float weight, float penalty_ceiling, float penalty_drop, float penalty_exponent) {

@@ -38,6 +38,16 @@ struct AnnualCoverage {
 // Lowers every station_quality above 4 and at most 8 by 4 (the reference marks).
 void clear_reference_marks(int station_count, IntVector& station_quality);
 
+// The first pass over the candidates (every station of an even grade above
+// 0): form_sections(i) in station order, each candidate's sections and
+// relative series (which may leave its grade odd: no sections, and may mark
+// its references), then predetect(i) for every candidate left with sections,
+// on the solver's thread count. A pre-detection reads only its candidate's
+// sections and relative series, which the later candidates' sections leave
+// alone, and writes only its candidate's rows.
+void first_pass(int station_count, const IntVector& station_quality, const std::function<void(int)>& form_sections,
+                const std::function<void(int)>& predetect);
+
 // After the first pass only grade-10 stations and the references marked 8 and
 // 6 go on: every other station (a grade of 4 or below, or odd: no sections)
 // loses its first-pass coverage (year_count and 0) and is not homogenised.

@@ -1,6 +1,10 @@
 // Shared pieces of the pre-homogenisation drivers.
 #include "prehom.h"
 
+#include <vector>
+
+#include "parallel_rows.h"
+
 namespace homog {
 
 AnnualBreaks::AnnualBreaks(int S)
@@ -22,6 +26,19 @@ AnnualCoverage::AnnualCoverage(int S)
 void clear_reference_marks(int station_count, IntVector& station_quality) {
   for (int i = 1; i <= station_count; ++i)
     if (station_quality(i) > 4 && station_quality(i) <= 8) station_quality(i) -= 4;
+}
+
+void first_pass(int station_count, const IntVector& station_quality, const std::function<void(int)>& form_sections,
+                const std::function<void(int)>& predetect) {
+  std::vector<int> detected;
+  for (int i = 1; i <= station_count; ++i) {
+    if (station_quality(i) == 0 || station_quality(i) % 2 != 0) continue;
+    form_sections(i);
+    if (station_quality(i) % 2 != 0) continue;
+    detected.push_back(i);
+  }
+  parallel_rows_with<int>(static_cast<int>(detected.size()), solver_thread_count(), [] { return 0; },
+                          [&](int&, int row) { predetect(detected[static_cast<std::size_t>(row - 1)]); });
 }
 
 void exclude_unreferenced(int station_count, int year_count, const IntVector& station_quality,

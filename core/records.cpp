@@ -447,7 +447,7 @@ void FreeReader::begin_record() {
   repeat_left_ = 0;
 }
 
-FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
+FreeReader::Status FreeReader::next_token(std::string_view& token, TokenKind& kind) {
   if (repeat_left_ > 0) {
     --repeat_left_;
     token = repeat_token_;
@@ -485,9 +485,9 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
       return Status::unreadable;  // r* alone is a null value
   }
   const char c = line_[pos_];
-  token.clear();
   if (c == '\'' || c == '"') {
     kind = TokenKind::quoted;
+    quoted_.clear();
     ++pos_;
     for (;;) {
       // A quoted text goes on over line ends, which add nothing to it; one
@@ -496,20 +496,22 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
       if (pos_ >= line_.size()) continue;
       if (line_[pos_] == c) {
         if (pos_ + 1 < line_.size() && line_[pos_ + 1] == c) {
-          token += c;
+          quoted_ += c;
           pos_ += 2;
           continue;
         }
         ++pos_;
         break;
       }
-      token += line_[pos_++];
+      quoted_ += line_[pos_++];
     }
+    token = quoted_;
   } else {
+    // A value is the run of the line up to the next separator, read in place.
     kind = TokenKind::value;
     const std::size_t start = pos_;
     while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/') ++pos_;
-    token.assign(line_, start, pos_ - start);
+    token = std::string_view(line_).substr(start, pos_ - start);
   }
   after_value_ = true;
   comma_seen_ = false;
@@ -522,7 +524,7 @@ FreeReader::Status FreeReader::next_token(std::string& token, TokenKind& kind) {
 }
 
 FreeReader::Status FreeReader::read_int(int& value) {
-  std::string token;
+  std::string_view token;
   TokenKind kind;
   const Status st = next_token(token, kind);
   if (st != Status::ok) return st;
@@ -531,7 +533,26 @@ FreeReader::Status FreeReader::read_int(int& value) {
 }
 
 FreeReader::Status FreeReader::read_real(float& value) {
-  std::string token;
+  // The items of the station files, plain decimals between blanks, are read
+  // straight from the line; anything else takes the general way from the same
+  // place, the blanks before it skipped alike.
+  if (repeat_left_ == 0 && have_line_) {
+    const std::size_t size = line_.size();
+    std::size_t start = pos_;
+    while (start < size && is_blank(line_[start])) ++start;
+    std::size_t end = start;
+    while (end < size && !is_blank(line_[end])) ++end;
+    float v = 0.0f;
+    if (end > start && plain_decimal(std::string_view(line_).substr(start, end - start), v) &&
+        std::fabs(v) < kRealItemBound) {
+      pos_ = end;
+      after_value_ = true;
+      comma_seen_ = false;
+      value = v;
+      return Status::ok;
+    }
+  }
+  std::string_view token;
   TokenKind kind;
   const Status st = next_token(token, kind);
   if (st != Status::ok) return st;
@@ -543,8 +564,11 @@ FreeReader::Status FreeReader::read_real(float& value) {
 }
 
 FreeReader::Status FreeReader::read_text(std::string& value) {
+  std::string_view token;
   TokenKind kind;
-  return next_token(value, kind);
+  const Status st = next_token(token, kind);
+  if (st == Status::ok) value.assign(token);
+  return st;
 }
 
 FreeReader::Status FreeReader::read_line(std::string& line) {

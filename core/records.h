@@ -129,14 +129,17 @@ class FreeReader {
   // A real item; value is left as it was unless the item is ok.
   Status read_real(float& value);
   // A text item: a quoted string (quotes removed, a doubled quote kept once;
-  // it may go on over line ends, which add nothing) or an undelimited word.
+  // it may go on over line ends, which add nothing) or an undelimited word;
+  // value is left as it was unless the item is ok.
   Status read_text(std::string& value);
   // The next whole line as a fixed-width record (a record of its own).
   Status read_line(std::string& line);
 
  private:
   enum class TokenKind { value, quoted };
-  Status next_token(std::string& token, TokenKind& kind);
+  // The next item: a view of the current line for a value, of quoted_ or
+  // repeat_token_ otherwise; it holds until the next call.
+  Status next_token(std::string_view& token, TokenKind& kind);
   bool next_line();
 
   std::istream& in_;
@@ -146,6 +149,7 @@ class FreeReader {
   bool after_value_ = false;  // a value was read in this record, its comma not yet seen
   bool comma_seen_ = false;
   int repeat_left_ = 0;
+  std::string quoted_;
   std::string repeat_token_;
   TokenKind repeat_kind_ = TokenKind::value;
 };

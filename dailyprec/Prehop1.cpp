@@ -73,14 +73,14 @@ void prehop1(int station_count, int year_count, IntVector& station_quality, cons
   // First pass on the seasonal sums of the input stage, whose weights the
   // main program has computed.
   clear_reference_marks(S, station_quality);
-  for (int i = 1; i <= S; ++i) {
-    if (station_quality(i) == 0 || station_quality(i) % 2 != 0) continue;
-    for (int j = 1; j <= S; ++j) weights(j) = reference_weights(i, j);
-    relapi1(S, Y, i, station_quality, period_start, period_end, transformed_seasonal_precipitation, weights,
-            sections, relative_series, search, season_count);
-    if (station_quality(i) % 2 != 0) continue;
-    predetect(i, coverage.covered_start, coverage.covered_end);
-  }
+  first_pass(
+      S, station_quality,
+      [&](int i) {
+        for (int j = 1; j <= S; ++j) weights(j) = reference_weights(i, j);
+        relapi1(S, Y, i, station_quality, period_start, period_end, transformed_seasonal_precipitation, weights,
+                sections, relative_series, search, season_count);
+      },
+      [&](int i) { predetect(i, coverage.covered_start, coverage.covered_end); });
   exclude_unreferenced(S, Y, station_quality, coverage, annual.annual_break_count);
   check_and_reduce(coverage.covered_start, coverage.covered_end);
 

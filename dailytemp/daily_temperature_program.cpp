@@ -37,9 +37,10 @@ void daily_temperature_program(TemperatureElement element, const std::function<v
            answers.monthly_input, answers.outlier_filtering);
   homogenise(run);
 
-  // Daily adjustment and the result files.
-  DailyTable homogenised_daily_series(dim(S), dim(Y), dim(12), dim(31));
-  DailyTable homogenised_filled_daily_series(dim(S), dim(Y), dim(12), dim(31));
+  // Daily adjustment and the result files. The homogenised days take the
+  // place of the days as read and filled, which nothing reads afterwards.
+  DailyTable& homogenised_daily_series = daily_series;
+  DailyTable& homogenised_filled_daily_series = filled_daily_series;
   dayadj(S, Y, run.period_start, correction.homog_start, correction.homog_end, daily_series, filled_daily_series,
          correction.level_correction, seasonal ? &correction.amplitude_correction : nullptr, run.month_flags,
          prehom_filled_series, level_corrected_series, days_in_month, seasonal ? &seasonal->seasonal_profile : nullptr,

@@ -231,7 +231,9 @@ struct TemperatureRun {
 // correction (and the profile and mid-month tables) the seasonal part is
 // interpolated between mid-months; without it every day of a month gets the
 // month's level correction. A month of flag 7 to 9 is shifted by
-// prehom_filled_series minus subtracted_series.
+// prehom_filled_series minus subtracted_series. The results may be written
+// over the days themselves (homogenised_daily_series the same table as
+// daily_series, homogenised_filled_daily_series as filled_daily_series).
 void dayadj(int station_count, int year_count, const IntVector& period_start, const IntVector& homog_start,
             const IntVector& homog_end, const DailyTable& daily_series, const DailyTable& filled_daily_series,
             const Array<float, 3>& level_correction, const Array<float, 3>* amplitude_correction,

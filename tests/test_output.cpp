@@ -1,6 +1,8 @@
 // Final output, daily adjustment and anomaly files on small hand-made states.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <tuple>
@@ -313,6 +315,72 @@ TEST(DailyAdjustment, LevelOnlyCorrectionPerMonthFlag) {
         EXPECT_EQ(hd(1, y, m, d), expected) << d;
       }
     }
+}
+
+// The daily programs write the homogenised days over the days as read and
+// filled: each day must be read before it is written. Three stations (one
+// not homogenised), days missing as -99.9 and -99.0 in either table, months
+// of every flag, with and without the amplitude correction.
+TEST(DailyAdjustment, ResultsOverTheDaysThemselvesAreTheSame) {
+  const int S = 3, Y = 6;
+  const IntTable days = make_days_in_month(1999, Y);
+  const SeasonalTables seasonal = build_seasonal_tables();
+  const MidMonthTables mid = build_mid_month_tables();
+  IntVector ps(dim(S)), hs(dim(S)), he(dim(S));
+  const int period[S][3] = {{2, 3, 5}, {1, 1, 6}, {3, 4, 0}};
+  for (int s = 1; s <= S; ++s) {
+    ps(s) = period[s - 1][0];
+    hs(s) = period[s - 1][1];
+    he(s) = period[s - 1][2];
+  }
+  DailyTable daily(dim(S), dim(Y), dim(12), dim(31)), filled(dim(S), dim(Y), dim(12), dim(31));
+  Array<float, 3> level(dim(S), dim(Y), dim(12)), amplitude(dim(S), dim(Y), dim(12));
+  MonthFlags flags(dim(S), dim(Y), dim(12));
+  StationYearTable prehom(dim(S), dim(Y), dim(14)), subtracted(dim(S), dim(Y), dim(14));
+  std::uint32_t state = 12345u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 8);
+  };
+  for (int s = 1; s <= S; ++s)
+    for (int y = 1; y <= Y; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        level(s, y, m) = 0.01f * static_cast<float>(next() % 200 - 100);
+        amplitude(s, y, m) = 0.01f * static_cast<float>(next() % 100);
+        flags(s, y, m) = 1 + next() % 11;
+        prehom(s, y, m) = 0.1f * static_cast<float>(next() % 50);
+        subtracted(s, y, m) = 0.1f * static_cast<float>(next() % 50);
+        for (int d = 1; d <= days(y, m); ++d) {
+          const float missing[] = {-99.9f, -99.0f};
+          const float x = 0.1f * static_cast<float>(next() % 400 - 200);
+          daily(s, y, m, d) = next() % 10 == 0 ? missing[next() % 2] : x;
+          filled(s, y, m, d) = next() % 20 == 0 ? missing[next() % 2] : x + 0.05f;
+        }
+      }
+  for (bool with_amplitude : {true, false}) {
+    SCOPED_TRACE(with_amplitude ? "amplitude" : "level only");
+    const Array<float, 3>* amp = with_amplitude ? &amplitude : nullptr;
+    const RealVector* profile = with_amplitude ? &seasonal.seasonal_profile : nullptr;
+    const MidMonthTables* mid_month = with_amplitude ? &mid : nullptr;
+    DailyTable hd(dim(S), dim(Y), dim(12), dim(31)), hfd(dim(S), dim(Y), dim(12), dim(31));
+    dayadj(S, Y, ps, hs, he, daily, filled, level, amp, flags, prehom, subtracted, days, profile, mid_month, hd, hfd);
+    DailyTable in_place = daily.clone(), in_place_filled = filled.clone();
+    dayadj(S, Y, ps, hs, he, in_place, in_place_filled, level, amp, flags, prehom, subtracted, days, profile,
+           mid_month, in_place, in_place_filled);
+    int corrected = 0;
+    for (int s = 1; s <= S; ++s)
+      for (int y = 1; y <= Y; ++y)
+        for (int m = 1; m <= 12; ++m)
+          for (int d = 1; d <= days(y, m); ++d) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(in_place(s, y, m, d)), std::bit_cast<std::uint32_t>(hd(s, y, m, d)))
+                << s << " " << y << "/" << m << "/" << d;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(in_place_filled(s, y, m, d)),
+                      std::bit_cast<std::uint32_t>(hfd(s, y, m, d)))
+                << s << " " << y << "/" << m << "/" << d;
+            corrected += hfd(s, y, m, d) != daily(s, y, m, d);
+          }
+    EXPECT_GT(corrected, 1000);
+  }
 }
 
 TEST(AnomalyFiles, AnnualValues) {

@@ -557,8 +557,7 @@ class PrehomGenerated : public ::testing::TestWithParam<std::tuple<int, bool>> {
 
 // Ten complete stations, a step of 1.5 in station 3 after December of year 20
 // and two outlier months (+8) in station 1.
-TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
-  test::ScratchDir dir;
+netgen::NetworkPlan step_and_outliers_plan() {
   netgen::NetworkPlan plan;
   plan.network_name = "gnet1";
   plan.station_count = 10;
@@ -567,6 +566,12 @@ TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
   plan.seed = 5;
   plan.steps = {{3, 20, 12, 1.5f}};
   plan.outlier_months = {100, 250};
+  return plan;
+}
+
+TEST_P(PrehomGenerated, StepRemovedAndOutliersFilled) {
+  test::ScratchDir dir;
+  const netgen::NetworkPlan plan = step_and_outliers_plan();
   Prehom p(plan.station_count, plan.year_count);
   p.outlier_filtering = std::get<0>(GetParam());
   if (std::get<1>(GetParam())) p.set_level_only();
@@ -619,6 +624,40 @@ INSTANTIATE_TEST_SUITE_P(OutlierFiltering, PrehomGenerated,
                            return std::string(std::get<0>(info.param) == 1 ? "on" : "off") +
                                   (std::get<1>(info.param) ? "_level_only" : "");
                          });
+
+// The bytes of a table, to compare two runs bit for bit.
+template <class T, int R>
+std::vector<unsigned char> bytes_of(const Array<T, R>& table) {
+  const auto* first = reinterpret_cast<const unsigned char*>(table.data());
+  return std::vector<unsigned char>(first, first + table.size() * sizeof(T));
+}
+
+// The candidates' pre-detections of the first pass, like the other network
+// computations, run on the solver's threads: every table that prehom1 (and
+// prehom1u) writes is the same on 1, 3 and the default number of threads.
+TEST(Prehom, SameTablesOnAnyThreadCount) {
+  for (bool level_only : {false, true}) {
+    SCOPED_TRACE(level_only ? "level only" : "level and amplitude");
+    std::vector<std::vector<std::vector<unsigned char>>> runs;
+    for (int threads : {1, 3, 0}) {
+      test::ScratchDir dir;
+      netgen::NetworkPlan plan = step_and_outliers_plan();
+      plan.steps.push_back({7, 32, 6, -1.0f});
+      Prehom p(plan.station_count, plan.year_count);
+      if (level_only) p.set_level_only();
+      prepare_generated(p, plan);
+      set_linsys_threads(threads);
+      p.run();
+      set_linsys_threads(0);
+      runs.push_back({bytes_of(p.station_quality), bytes_of(p.homog_start), bytes_of(p.homog_end),
+                      bytes_of(p.final_filled_series), bytes_of(p.anova_input_series),
+                      bytes_of(p.leave_one_out_series), bytes_of(p.month_flags),
+                      bytes_of(p.short_breaks.short_break_count), bytes_of(p.reference_weights)});
+    }
+    for (std::size_t r = 1; r < runs.size(); ++r)
+      for (std::size_t t = 0; t < runs[0].size(); ++t) EXPECT_TRUE(runs[r][t] == runs[0][t]) << "run " << r << " table " << t;
+  }
+}
 
 // A staggered network: stations 3 and 7 begin too late for a period. The
 // listing gives every station's period (0 and 0 without one) and the

@@ -434,6 +434,39 @@ TEST(FreeInput, EndOfFileAndUnreadableAreToldApart) {
   }
 }
 
+// Plain decimals are read straight from the line; the items around them of
+// every other kind, and plain decimals against a comma, a slash or a repeat
+// count, must read as before, in the same record.
+TEST(FreeInput, PlainDecimalsBesideItemsOfEveryOtherKind) {
+  const struct {
+    const char* text;
+    int count;
+    Status expected;
+    std::vector<float> values;
+  } cases[] = {
+      {"1 2.5,3.5 , 4\t5  -6.", 6, Status::ok, {1, 2.5f, 3.5f, 4, 5, -6}},
+      {"1.5,2.5 3.5", 3, Status::ok, {1.5f, 2.5f, 3.5f}},
+      {"1 2 3*4.5 +6", 6, Status::ok, {1, 2, 4.5f, 4.5f, 4.5f, 6}},
+      {"1 2.0e1 -.25 7", 4, Status::ok, {1, 20, -0.25f, 7}},
+      {"1 2\n3 4", 4, Status::ok, {1, 2, 3, 4}},
+      {"1 1234567 2", 3, Status::unreadable, {1}},  // 1234567 is no value: 1e5 or more
+      {"1 12345678 2", 3, Status::unreadable, {1}},
+      {"1 99999.9 2", 3, Status::ok, {1, 99999.9f, 2}},
+      {"1 2/3", 3, Status::unreadable, {1, 2}},  // the slash ends the record
+      {"1 2, ,3", 3, Status::unreadable, {1, 2}},
+      {"1 2 'x' 3", 4, Status::unreadable, {1, 2}},
+      {"1 2 x3", 3, Status::unreadable, {1, 2}},
+      {"1 2 3 ", 4, Status::end_of_file, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    FreeReader reader(in);
+    std::vector<float> v;
+    EXPECT_EQ(read_reals(reader, c.count, v), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(v, c.values) << '"' << c.text << '"';
+  }
+}
+
 TEST(FreeInput, RealsReadAsTheNearest32BitValue) {
   const float max = std::numeric_limits<float>::max();
   const float tiny = std::numeric_limits<float>::denorm_min();

@@ -310,38 +310,43 @@ TEST(ReferenceChecks, ShortTermSearchMatchesThePlainSearch) {
   EXPECT_GT(raised_to_7, 50);
 }
 
-// One station over 200 years with `count` five-month stretches 25 months
-// apart, and when asked a weaker one at its start; a low threshold finds them
-// all, which fills the short break list to its end or past it.
-ShortTermCase full_list_case(int count, bool start_stretch) {
+// Stations over 200 years, station s with counts[s - 1] five-month stretches
+// 25 months apart, and when asked a weaker one at its start; a low threshold
+// finds them all, which fills the short break list to its end or past it.
+ShortTermCase full_list_network(const std::vector<int>& counts, bool start_stretch) {
+  const int n = static_cast<int>(counts.size());
   ShortTermCase c;
-  c.stations = 1;
+  c.stations = n;
   c.years = 200;
-  c.quality.reset(dim(1));
-  c.period_start.reset(dim(1));
-  c.period_end.reset(dim(1));
-  c.sections.reset(1);
-  c.relative.reset(1, 200, kElements);
-  c.flags.reset(dim(1), dim(200), dim(12));
+  c.quality.reset(dim(n));
+  c.period_start.reset(dim(n));
+  c.period_end.reset(dim(n));
+  c.sections.reset(n);
+  c.relative.reset(n, 200, kElements);
+  c.flags.reset(dim(n), dim(200), dim(12));
   c.flags.fill(2);
-  c.quality(1) = 10;
-  c.period_start(1) = 1;
-  c.period_end(1) = 200;
-  c.sections.section_count(1) = 1;
-  c.sections.section_first(1, 1) = 1;
-  c.sections.section_last(1, 1) = 200;
-  c.relative.reserve(1, 1);
-  Noise noise(91);
-  std::vector<float> x(2400);
-  for (float& v : x) v = noise(0.2f);
-  for (int i = 0; i < count; ++i)
-    for (int l = 29 + 25 * i; l < 34 + 25 * i; ++l) x[l] += 2.5f;
-  if (start_stretch)
-    for (int l = 0; l < 5; ++l) x[l] += 2.0f;
-  for (int l = 0; l < 2400; ++l) c.relative(1, 1, l / 12 + 1, l % 12 + 1) = x[l];
+  for (int s = 1; s <= n; ++s) {
+    c.quality(s) = 10;
+    c.period_start(s) = 1;
+    c.period_end(s) = 200;
+    c.sections.section_count(s) = 1;
+    c.sections.section_first(s, 1) = 1;
+    c.sections.section_last(s, 1) = 200;
+    c.relative.reserve(s, 1);
+    Noise noise(90 + s);
+    std::vector<float> x(2400);
+    for (float& v : x) v = noise(0.2f);
+    for (int i = 0; i < counts[s - 1]; ++i)
+      for (int l = 29 + 25 * i; l < 34 + 25 * i; ++l) x[l] += 2.5f;
+    if (start_stretch)
+      for (int l = 0; l < 5; ++l) x[l] += 2.0f;
+    for (int l = 0; l < 2400; ++l) c.relative(s, 1, l / 12 + 1, l % 12 + 1) = x[l];
+  }
   c.tuning.short_ih_threshold = 6.0f;
   return c;
 }
+
+ShortTermCase full_list_case(int count, bool start_stretch) { return full_list_network({count}, start_stretch); }
 
 TEST(ReferenceChecks, ShortTermSearchMatchesWhenTheShortBreakListFills) {
   test::ScratchDir dir;
@@ -357,6 +362,40 @@ TEST(ReferenceChecks, ShortTermSearchMatchesWhenTheShortBreakListFills) {
     EXPECT_EQ(plain.status, k.status) << k.count << " " << k.start_stretch;
     EXPECT_EQ(short_term_difference(c, fast, plain), "") << k.count << " " << k.start_stretch;
   }
+}
+
+// The stations are searched on several threads: whatever their count, the
+// lists of a run that goes on are those of the plain search, and a run in
+// which several lists overflow is stopped with the first of them.
+TEST(ReferenceChecks, ShortTermSearchIsTheSameOnAnyThreadCount) {
+  test::ScratchDir dir;
+  std::vector<ShortTermCase> networks;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    ShortTermCase c = make_short_term_case(seed);
+    if (c.stations > 1) networks.push_back(std::move(c));
+  }
+  const struct {
+    std::vector<int> counts;
+    int status;
+    int stopped_at;
+  } full_lists[] = {{{91, 91, 10}, 1, 1}, {{10, 91, 40, 91}, 1, 2}, {{89, 10, 90, 20, 5}, -1, 0}};
+  for (const auto& k : full_lists) networks.push_back(full_list_network(k.counts, false));
+
+  std::vector<ShortTermResult> plain;
+  for (const ShortTermCase& c : networks) plain.push_back(run_short_term(c, test::reference_outlpl));
+  for (std::size_t i = 0; i < std::size(full_lists); ++i) {
+    const ShortTermResult& r = plain[networks.size() - std::size(full_lists) + i];
+    EXPECT_EQ(r.status, full_lists[i].status) << i;
+    if (full_lists[i].stopped_at > 0)
+      EXPECT_EQ(r.message, "  Too many short-term IHs (?) in series:  " + std::to_string(full_lists[i].stopped_at) + "\n");
+  }
+  for (int threads : {1, 2, 3, 8}) {
+    set_linsys_threads(threads);
+    for (std::size_t i = 0; i < networks.size(); ++i)
+      EXPECT_EQ(short_term_difference(networks[i], run_short_term(networks[i], outlpl), plain[i]), "")
+          << "threads " << threads << " network " << i;
+  }
+  set_linsys_threads(0);
 }
 
 // -------------------------------------------------------------- section search

@@ -302,28 +302,35 @@ TEST(ReferenceDetection, MainDetectionAndItsMonthsMatch) {
       EXPECT_EQ(row(system.section, s, 1, n_system), row(reference.section, s, 1, n_system));
     }
 
-    // The driver with the month refinement.
+    // The driver with the month refinement, its stations on 1, 3 and the
+    // default number of threads.
     const RealVector& profile = net.seasonal.seasonal_profile;
-    MainOut system(net.stations), reference(net.stations);
-    system.status = test::run_until_end([&] {
-      homogfo(net.stations, system.count, homog_start, homog_end, system.position, net.sections, net.relative_series,
-              system.size, system.section, profile, t.month_search_width, t.detection_window, t.contrast_scale,
-              t.penalty_factor);
-    });
+    MainOut reference(net.stations);
     reference.status = test::run_until_end([&] {
       reference::homogfo(net.stations, reference.count, homog_start, homog_end, reference.position, net.sections,
                          net.relative_series, reference.size, reference.section, profile, t.month_search_width,
                          t.detection_window, t.contrast_scale, t.penalty_factor);
     });
-    ASSERT_EQ(system.status, reference.status);
-    for (int s = 1; s <= net.stations; ++s) {
-      SCOPED_TRACE("station " + std::to_string(s));
-      ASSERT_EQ(system.count(s), reference.count(s));
-      const int n = system.count(s);
-      EXPECT_EQ(row(system.position, s, 1, n), row(reference.position, s, 1, n));
-      EXPECT_EQ(row(system.size, s, 1, n), row(reference.size, s, 1, n));
-      EXPECT_EQ(row(system.section, s, 1, n), row(reference.section, s, 1, n));
-      breaks += std::max(n, 0);
+    for (int threads : {1, 3, 0}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      set_linsys_threads(threads);
+      MainOut system(net.stations);
+      system.status = test::run_until_end([&] {
+        homogfo(net.stations, system.count, homog_start, homog_end, system.position, net.sections,
+                net.relative_series, system.size, system.section, profile, t.month_search_width, t.detection_window,
+                t.contrast_scale, t.penalty_factor);
+      });
+      set_linsys_threads(0);
+      ASSERT_EQ(system.status, reference.status);
+      for (int s = 1; s <= net.stations; ++s) {
+        SCOPED_TRACE("station " + std::to_string(s));
+        ASSERT_EQ(system.count(s), reference.count(s));
+        const int n = system.count(s);
+        EXPECT_EQ(row(system.position, s, 1, n), row(reference.position, s, 1, n));
+        EXPECT_EQ(row(system.size, s, 1, n), row(reference.size, s, 1, n));
+        EXPECT_EQ(row(system.section, s, 1, n), row(reference.section, s, 1, n));
+        if (threads == 1) breaks += std::max(n, 0);
+      }
     }
 
     // The month refinement on lists made by hand, with years at and beside the
