@@ -538,9 +538,8 @@ TEST(FreeInput, PlainDecimalsReadAsTheNearest32BitValue) {
         std::string mantissa = std::to_string(v);
         mantissa.insert(0, static_cast<std::size_t>(digits) - mantissa.size(), '0');
         for (int point = 0; point <= digits; ++point) {
-          std::string text = mantissa;
-          text.insert(static_cast<std::size_t>(point), ".");
-          expect_as_strtof(sign + text);
+          const auto at = static_cast<std::size_t>(point);
+          expect_as_strtof(sign + mantissa.substr(0, at) + "." + mantissa.substr(at));
           if (HasFatalFailure()) return;
         }
         expect_as_strtof(sign + mantissa);

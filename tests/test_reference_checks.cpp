@@ -386,8 +386,9 @@ TEST(ReferenceChecks, ShortTermSearchIsTheSameOnAnyThreadCount) {
   for (std::size_t i = 0; i < std::size(full_lists); ++i) {
     const ShortTermResult& r = plain[networks.size() - std::size(full_lists) + i];
     EXPECT_EQ(r.status, full_lists[i].status) << i;
-    if (full_lists[i].stopped_at > 0)
+    if (full_lists[i].stopped_at > 0) {
       EXPECT_EQ(r.message, "  Too many short-term IHs (?) in series:  " + std::to_string(full_lists[i].stopped_at) + "\n");
+    }
   }
   for (int threads : {1, 2, 3, 8}) {
     set_linsys_threads(threads);
