@@ -381,14 +381,18 @@ void cap_lengths_near(const Stretch& found, int refined_length, int ms, int me, 
   for (int j = cap_first; j <= cap_last; ++j) t.cap(j) = std::min(t.cap(j), found.length);
 }
 
+[[noreturn]] void too_many_short_breaks(int s) {
+  fatal_stop(Record() << " Too many short-term IHs (?) in series: " << s);
+}
+
 // Flags and edges of a stretch of at most max_short_ih_length months: a
 // shorter one than min_break_distance is a short outlier run (flag 7, with
 // outlier filtering on); a longer one gets flag 6, and its start and end
-// edges enter the short break list when their deviation exceeds 0.1. False
-// when an edge finds the list full: the run stops there.
-bool flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tuning& tuning, int outlier_filtering,
+// edges enter the short break list when their deviation exceeds 0.1. An
+// edge that finds the list full stops the run.
+void flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tuning& tuning, int outlier_filtering,
                   MonthFlags& month_flags, ShortBreakList& short_breaks) {
-  if (r.length > tuning.max_short_ih_length) return true;
+  if (r.length > tuning.max_short_ih_length) return;
   const int e = r.start + r.length - 1;
   for (int i = r.start; i <= e; ++i) {
     int& flag = month_flags(s, (i - 1) / 12 + 1, (i - 1) % 12 + 1);
@@ -407,15 +411,14 @@ bool flag_stretch(int s, const Refined& r, int section, int ms, int me, const Tu
     };
     if (r.start > ms && std::fabs(r.d1) > 0.1f) {
       // The start edge leaves room for its end edge.
-      if (count + 1 > kShortBreaks - 1) return false;
+      if (count + 1 > kShortBreaks - 1) too_many_short_breaks(s);
       append(r.start - 1, r.d1 * r.d1);
     }
     if (e < me && std::fabs(r.d2) > 0.1f) {
-      if (count + 1 > kShortBreaks) return false;
+      if (count + 1 > kShortBreaks) too_many_short_breaks(s);
       append(e, r.d2 * r.d2);
     }
   }
-  return true;
 }
 
 // The work vectors of one thread.
@@ -426,8 +429,8 @@ struct StationWork {
   std::vector<char> usable = std::vector<char>(kMaxSections + 1);
 };
 
-// The search of one station; false when its short break list overflows.
-bool search_station(int s, int year_count, const IntVector& period_start, const IntVector& period_end,
+// The search of one station.
+void search_station(int s, int year_count, const IntVector& period_start, const IntVector& period_end,
                     const ReferenceSections& sections, const SectionSeries& relative_series, MonthFlags& month_flags,
                     ShortBreakList& short_breaks, const SeasonalTables* seasonal, const Tuning& tuning,
                     int outlier_filtering, const SearchSetup& setup, StationWork& work) {
@@ -465,7 +468,7 @@ bool search_station(int s, int year_count, const IntVector& period_start, const 
         chosen = &candidate;
       }
     }
-    if (best < setup.threshold) return true;
+    if (best < setup.threshold) return;
     const Stretch found = chosen->stretch;
 
     const Refined refined = refine_stretch(found, ms, me, t, seasonal, tuning, work.refine_series);
@@ -480,17 +483,14 @@ bool search_station(int s, int year_count, const IntVector& period_start, const 
     dirty[1][0] = cap_first;
     dirty[1][1] = cap_last;
 
-    if (!flag_stretch(s, refined, found.section, ms, me, tuning, outlier_filtering, month_flags, short_breaks))
-      return false;
+    flag_stretch(s, refined, found.section, ms, me, tuning, outlier_filtering, month_flags, short_breaks);
   }
 }
 
 }  // namespace
 
 // The stations are searched independently (each writes only its own flags and
-// list), on the solver's thread count. A station whose list overflows stops
-// the run; when several do, the first of them names it, as in a search of the
-// stations in turn, where the later ones would not have been reached.
+// list), on the solver's thread count.
 void outlpl(int station_count, int year_count, const IntVector& station_quality, const IntVector& period_start,
             const IntVector& period_end, const ReferenceSections& sections, const SectionSeries& relative_series,
             MonthFlags& month_flags, ShortBreakList& short_breaks, const SeasonalTables* seasonal,
@@ -510,7 +510,6 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
     largest_means = std::max(largest_means, months * kLengths * sections.section_count(s));
     largest_months = std::max(largest_months, months);
   }
-  std::vector<char> overflow(static_cast<std::size_t>(station_count) + 1, 0);
   parallel_rows_with<StationWork>(
       station_count, solver_thread_count(),
       [&] {
@@ -521,11 +520,9 @@ void outlpl(int station_count, int year_count, const IntVector& station_quality,
       },
       [&](StationWork& work, int s) {
         if (!examined_station(station_quality(s))) return;
-        overflow[s] = !search_station(s, year_count, period_start, period_end, sections, relative_series,
-                                      month_flags, short_breaks, seasonal, tuning, outlier_filtering, setup, work);
+        search_station(s, year_count, period_start, period_end, sections, relative_series, month_flags,
+                       short_breaks, seasonal, tuning, outlier_filtering, setup, work);
       });
-  for (int s = 1; s <= station_count; ++s)
-    if (overflow[s]) fatal_stop(Record() << " Too many short-term IHs (?) in series: " << s);
 }
 
 }  // namespace homog

@@ -8,20 +8,34 @@
 #include <thread>
 #include <vector>
 
+#include "run.h"
+
 namespace homog {
 
 void parallel_rows(int row_count, int worker_count, const std::function<void(int worker, int row)>& body) {
+  // A row that stops the run stops the hand-out; the rows before it have all
+  // been handed out and run to their end. The stop of the lowest row is the
+  // one that a run of the rows in turn meets, so its message is the only one
+  // written, whatever the thread count.
   std::atomic<int> next_row{1};
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
+  int failure_row = 0;
   std::mutex failure_mutex;
   auto work = [&](int worker) {
-    try {
-      for (int row = next_row++; row <= row_count && !failed.load(); row = next_row++) body(worker, row);
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
-      failed.store(true);
+    const DeferredStops deferred;
+    for (int row = next_row++; row <= row_count && !failed.load(); row = next_row++) {
+      try {
+        body(worker, row);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failure_mutex);
+        if (!failure || row < failure_row) {
+          failure = std::current_exception();
+          failure_row = row;
+        }
+        failed.store(true);
+        return;
+      }
     }
   };
   std::vector<std::thread> threads;
@@ -36,7 +50,12 @@ void parallel_rows(int row_count, int worker_count, const std::function<void(int
   }
   work(0);
   for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DeferredStop& stop) {
+    stop.carry_out();
+  }
 }
 
 }  // namespace homog

@@ -16,8 +16,10 @@ namespace homog {
 // out one at a time in increasing order to at most worker_count threads, the
 // calling one among them; worker (0..worker_count - 1) tells a thread its own
 // work vectors. A thread that cannot be started leaves its rows to the others.
-// The first exception a body throws stops the hand-out and is thrown again
-// here once every thread has finished.
+// The first exception a body throws stops the hand-out; once every thread
+// has finished, the exception of the lowest row that threw is thrown again
+// here. A fatal or console stop in a body writes its message only then, on
+// the calling thread: one message, the one a run of the rows in turn gives.
 void parallel_rows(int row_count, int worker_count, const std::function<void(int worker, int row)>& body);
 
 // parallel_rows on at most thread_count threads (and at most one a row),

@@ -136,7 +136,38 @@ std::ofstream open_append(std::string_view name) {
   return std::ofstream(std::string(name), std::ios::out | std::ios::app | std::ios::binary);
 }
 
+namespace {
+
+thread_local bool t_stops_deferred = false;
+
+}  // namespace
+
+DeferredStops::DeferredStops() : previous_(t_stops_deferred) { t_stops_deferred = true; }
+DeferredStops::~DeferredStops() { t_stops_deferred = previous_; }
+
+DeferredStop::DeferredStop(Kind kind, const Record& record) : kind_(kind) {
+  texts_.reserve(static_cast<std::size_t>(record.size()));
+  for (int i = 0; i < record.size(); ++i) {
+    items_.push_back(record[i]);
+    texts_.emplace_back(record[i].kind == Item::Kind::text ? record[i].text() : std::string_view());
+  }
+}
+
+void DeferredStop::carry_out() const {
+  Record record;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    switch (items_[i].kind) {
+      case Item::Kind::integer: record << items_[i].integer; break;
+      case Item::Kind::real: record << items_[i].real; break;
+      case Item::Kind::text: record << std::string_view(texts_[i]); break;
+    }
+  }
+  if (kind_ == Kind::console) console_stop(record);
+  fatal_stop(record);
+}
+
 void fatal_stop(const Record& record) {
+  if (t_stops_deferred) throw DeferredStop(DeferredStop::Kind::fatal, record);
   report_failure(record);
   end_run(kStatusFailed);
 }
@@ -161,6 +192,7 @@ void control_message(std::initializer_list<MessageRecord> records) {
 }
 
 void console_stop(const Record& record) {
+  if (t_stops_deferred) throw DeferredStop(DeferredStop::Kind::console, record);
   write_free(std::cout, record);
   std::cout.flush();
   end_run(kStatusFailed);

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records.h"
 
@@ -74,6 +75,36 @@ void completion_message(std::string_view network_name);
 
 // Writes one free-format record to standard output and ends the run.
 [[noreturn]] void console_stop(const Record& record);
+
+// A stop met while the thread holds a DeferredStops: thrown in place of the
+// message and the end, with a copy of the record, so that the caller can pick
+// the stop that a run of the same work in turn would have met first.
+class DeferredStop {
+ public:
+  enum class Kind { fatal, console };
+  DeferredStop(Kind kind, const Record& record);
+  // Writes the message and ends the run, as fatal_stop or console_stop would
+  // on this thread (so it is deferred again inside another DeferredStops).
+  [[noreturn]] void carry_out() const;
+
+ private:
+  Kind kind_;
+  std::vector<Item> items_;
+  std::vector<std::string> texts_;  // the text items' own copies
+};
+
+// While one lives, fatal_stop and console_stop on this thread throw a
+// DeferredStop instead of writing.
+class DeferredStops {
+ public:
+  DeferredStops();
+  ~DeferredStops();
+  DeferredStops(const DeferredStops&) = delete;
+  DeferredStops& operator=(const DeferredStops&) = delete;
+
+ private:
+  bool previous_;
+};
 
 // The file name of a station file: network name, the station number as two
 // digits, the letter (may be empty) and ".txt".

@@ -2,13 +2,18 @@
 // The same ends through the program binary are in test_dailytemp_e2e.cpp.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "parallel_rows.h"
 #include "prehom.h"
 #include "run.h"
 #include "support.h"
@@ -70,6 +75,49 @@ TEST(RunProgram, ExceptionInAWorkerThreadEndsTheRunWithStatusOne) {
   test::ScratchDir dir;
   EXPECT_EXIT(run_program(worker_runs_out_of_memory), testing::ExitedWithCode(kStatusFailed), "");
   EXPECT_EQ(read_file("Error message.txt"), "  Not enough memory for this network\n");
+}
+
+// Rows shared among threads that stop the run: whatever the thread count and
+// the order in which the rows finish, the one message written is that of the
+// lowest stopping row, as in a run of the rows in turn, and the rows before it
+// have all run.
+TEST(ParallelRows, OnlyTheLowestStoppingRowSpeaks) {
+  const int kRows = 40;
+  for (bool console : {false, true})
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(std::string(console ? "console" : "fatal") + " stop, threads " + std::to_string(threads));
+      test::ScratchDir dir;
+      std::vector<std::atomic<int>> ran(kRows + 1);
+      testing::internal::CaptureStdout();
+      const int status = run_program([&] {
+        parallel_rows(kRows, threads, [&](int, int row) {
+          ran[row] = 1;
+          if (row < 7) {
+            // The rows before the stop finish late, after later rows stopped.
+            std::this_thread::sleep_for(std::chrono::milliseconds(threads > 1 ? 20 : 0));
+            return;
+          }
+          if (row % 3 == 1) {
+            // A text of the row's own, gone when the row has stopped.
+            const std::string own = "row" + std::to_string(row);
+            const Record record = Record() << " Stopped in " << own << ": " << row;
+            if (console) console_stop(record);
+            fatal_stop(record);
+          }
+        });
+      });
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(status, kStatusFailed);
+      for (int row = 1; row <= 7; ++row) EXPECT_EQ(ran[row].load(), 1) << row;
+      const std::string message = "  Stopped in row7:  7\n";
+      if (console) {
+        EXPECT_EQ(out, message);
+        EXPECT_FALSE(test::file_exists("Error message.txt"));
+      } else {
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(read_file("Error message.txt"), message);
+      }
+    }
 }
 
 TEST(ControlMessages, AWarningThatCannotBeWrittenEndsTheRun) {
