@@ -154,16 +154,11 @@ void MonthlyModel::write_correction(int j, Array<float, 3>& correction, const Mo
   });
 }
 
-void break_segment_lengths(const IntTable& break_year, const IntTable& break_month, int s, int b, float& before,
-                           float& after) {
-  before = static_cast<float>(break_year(s, b) - break_year(s, b - 1)) +
-           static_cast<float>(break_month(s, b) - break_month(s, b - 1)) / 12.0f;
-  after = static_cast<float>(break_year(s, b + 1) - break_year(s, b)) +
-          static_cast<float>(break_month(s, b + 1) - break_month(s, b)) / 12.0f;
-}
-
 void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& before, float& after) {
-  break_segment_lengths(breaks.break_year, breaks.break_month, s, b, before, after);
+  before = static_cast<float>(breaks.break_year(s, b) - breaks.break_year(s, b - 1)) +
+           static_cast<float>(breaks.break_month(s, b) - breaks.break_month(s, b - 1)) / 12.0f;
+  after = static_cast<float>(breaks.break_year(s, b + 1) - breaks.break_year(s, b)) +
+          static_cast<float>(breaks.break_month(s, b + 1) - breaks.break_month(s, b)) / 12.0f;
 }
 
 void fit_level_correction(int station_count, int year_count, int network_start, int network_end,

@@ -93,8 +93,6 @@ class MonthlyModel {
 // Lengths in years of the two segments around break b of station s (slots
 // b - 1, b and b + 1 of the year and month lists); the month difference counts
 // as a fraction of a year.
-void break_segment_lengths(const IntTable& break_year, const IntTable& break_month, int s, int b, float& before,
-                           float& after);
 void break_segment_lengths(const WorkingBreaks& breaks, int s, int b, float& before, float& after);
 
 // Centred seasonality index of station s in its homogenised years (months of

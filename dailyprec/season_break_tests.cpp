@@ -25,7 +25,7 @@ bool season_break_tests(int station_count, const WorkingBreaks& season_breaks, c
       // Slots 0 and n + 1 are the season's start and closing entries, so the
       // first and the last segment reach the ends of the homogenised period.
       float before, after;
-      break_segment_lengths(season_breaks.break_year, season_breaks.break_month, s, j, before, after);
+      break_segment_lengths(season_breaks, s, j, before, after);
       const float noise = season_section_sd(s, season_breaks.break_section(s, j), season);
       if (break_test(before, after, std::fabs(season_level_jump(s, j)), noise, significance_table,
                      kPrecipitationBreakThreshold, break_keep(s, j), break_score(s, j)))
