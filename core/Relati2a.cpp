@@ -11,6 +11,7 @@
 // annual mean and the seasonality index of the pass's monthly relative values;
 // in the level-only form (annual_mean) element 13 is the annual mean alone.
 #include "core.h"
+#include "gap_fill.h"
 #include "relative_values.h"
 #include "run.h"
 
@@ -32,18 +33,6 @@ void report_dropped_sections(int s, const StationNames& station_names) {
       {nullptr, Record() << " therefore early seccions have not been " << "homogenised"},
       {nullptr, Record() << "in series: " << s << " " << name_text(station_names(s))},
   });
-}
-
-// Element 13 of one year's row from its months 1..12, and element 14 when
-// seasonal tables are given.
-void annual_elements(float* row, const SeasonalTables* seasonal) {
-  float sum = 0.0f;
-  for (int m = 1; m <= 12; ++m) sum += row[m - 1];
-  row[12] = sum / 12.0f;
-  if (!seasonal) return;
-  float contrast = 0.0f;
-  for (int m = 1; m <= 12; ++m) contrast += seasonal->seasonality_weights(m) * row[m - 1];
-  row[13] = contrast / seasonal->seasonality_weight_sum;
 }
 
 }  // namespace
@@ -98,7 +87,7 @@ void relati2a(int station_count, int year_count, IntVector& station_quality, con
           [&](int y) { return &candidate_table(s, y, 1); }, [&](int j) { return &reference_table(j, first, 1); },
           reference_table.extent(2), relative_series);
       if (annual)
-        for (int y = first; y <= last; ++y) annual_elements(&relative_series(s, k, y, 1), seasonal);
+        for (int y = first; y <= last; ++y) set_annual_elements(&relative_series(s, k, y, 1), seasonal);
     }
   }
 }

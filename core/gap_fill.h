@@ -335,7 +335,9 @@ void fill_months_input_stage(int station_count, int year_count, const IntVector&
 }
 
 // Elements 13 (mean of the 12 months) and, with seasonal tables, 14 (the
-// seasonality index) of row (s, y), from its months as they stand.
+// seasonality index) of row (s, y), from its months as they stand; the row
+// form takes the 14 contiguous elements of a row from its month 1.
+void set_annual_elements(float* row, const SeasonalTables* seasonal);
 void set_annual_elements(Array<float, 3>& table, int s, int y, const SeasonalTables* seasonal);
 
 }  // namespace homog
