@@ -278,6 +278,35 @@ struct RatioCombiner {
 inline constexpr float kNeighbourCorrFloor = 0.4f;
 inline constexpr float kWeightSumFloor = 0.64f;
 
+// The neighbours that enter an estimate of station s in year y: in ranking
+// order up to the first correlation below 0.4, each that `usable(j)` admits
+// and whose level is usable and taken by the combiner; take(j, r^2, level)
+// gets each of them in that order.
+template <class Levels, class Combiner, class Usable, class Take>
+void for_each_estimate_neighbour(Levels& levels, const Combiner& combine, const IntTable& neighbour_index,
+                                 const RealTable& neighbour_corr, int station_count, int s, int y,
+                                 const Usable& usable, const Take& take) {
+  for (int k = 1; k <= station_count; ++k) {
+    const float r = neighbour_corr(s, k);
+    if (r < kNeighbourCorrFloor) break;
+    const int j = neighbour_index(s, k);
+    if (!usable(j)) continue;
+    const LocalLevel found = levels.neighbour(j, y);
+    if (!found.usable()) continue;
+    const float level = combine.level(found.level);
+    if (!combine.takes(level)) continue;
+    take(j, r * r, level);
+  }
+}
+
+// The estimate from the sums a and W of the neighbours' terms and weights: W
+// is raised to 0.64 when below it.
+template <class Combiner>
+float finish_estimate(const Combiner& combine, float own, float a, float w) {
+  if (w < kWeightSumFloor) w = kWeightSumFloor;
+  return combine.finish(own, a, w);
+}
+
 // The neighbour estimate of station s at time t. Neighbours are taken in
 // ranking order up to the first correlation below 0.4, each whose value at t is
 // usable, with weight r^2; a dropped neighbour, or one the combiner does not
@@ -290,21 +319,14 @@ float neighbour_estimate(const Source& source, Levels& levels, const Combiner& c
   const float own = combine.level(levels.own(s, t.y));
   float a = 0.0f;
   float w = 0.0f;
-  for (int k = 1; k <= station_count; ++k) {
-    const float r = neighbour_corr(s, k);
-    if (r < kNeighbourCorrFloor) break;
-    const int j = neighbour_index(s, k);
-    if (!source.usable(j, t)) continue;
-    const LocalLevel found = levels.neighbour(j, t.y);
-    if (!found.usable()) continue;
-    const float level = combine.level(found.level);
-    if (!combine.takes(level)) continue;
-    const float weight = r * r;
-    a += combine.term(weight, source.value(j, t), level);
-    w += weight;
-  }
-  if (w < kWeightSumFloor) w = kWeightSumFloor;
-  return combine.finish(own, a, w);
+  for_each_estimate_neighbour(
+      levels, combine, neighbour_index, neighbour_corr, station_count, s, t.y,
+      [&](int j) { return source.usable(j, t); },
+      [&](int j, float weight, float level) {
+        a += combine.term(weight, source.value(j, t), level);
+        w += weight;
+      });
+  return finish_estimate(combine, own, a, w);
 }
 
 // Input-stage filling of a monthly table: for every station and year the months

@@ -71,29 +71,22 @@ void fill_missing_days(int station_count, int year_count, const IntVector& perio
       }
       if (gaps.place.empty()) continue;
       const int count = static_cast<int>(gaps.place.size());
-      for (int k = 1; k <= station_count; ++k) {
-        const float r = neighbour_corr(s, k);
-        if (r < kNeighbourCorrFloor) break;
-        const int j = neighbour_index(s, k);
-        const LocalLevel found = levels.neighbour(j, y);
-        if (!found.usable()) continue;
-        const float level = additive.level(found.level);
-        const float weight = r * r;
-        const float* row = &daily_series(j, y, 1, first_day);
-        for (int i = 0; i < count; ++i) {
-          const float x = row[gaps.place[i]];
-          if (x >= -99.0f) {
-            gaps.a[i] += additive.term(weight, x, level);
-            gaps.w[i] += weight;
-          }
-        }
-      }
+      for_each_estimate_neighbour(
+          levels, additive, neighbour_index, neighbour_corr, station_count, s, y, [](int) { return true; },
+          [&](int j, float weight, float level) {
+            // The neighbour's term enters every gap day where its value is usable.
+            const float* row = &daily_series(j, y, 1, first_day);
+            for (int i = 0; i < count; ++i) {
+              const float x = row[gaps.place[i]];
+              if (x >= -99.0f) {
+                gaps.a[i] += additive.term(weight, x, level);
+                gaps.w[i] += weight;
+              }
+            }
+          });
       const float own = additive.level(levels.own(s, y));
       float* out = &filled_daily_series(s, y, 1, first_day);
-      for (int i = 0; i < count; ++i) {
-        const float w = gaps.w[i] < kWeightSumFloor ? kWeightSumFloor : gaps.w[i];
-        out[gaps.place[i]] = additive.finish(own, gaps.a[i], w);
-      }
+      for (int i = 0; i < count; ++i) out[gaps.place[i]] = finish_estimate(additive, own, gaps.a[i], gaps.w[i]);
     }
   });
 }
