@@ -144,23 +144,32 @@ TEST(Linsys, FirstColumnOnlyInSecondRowMovesItUp) {
   EXPECT_EQ(s.rhs(2), 5.0f);
 }
 
-// Pivot row 4 for column 1: rows 1, 2, 3 move down by one (a swap would give
-// the same solution but the right-hand side 40, 20, 30, 10).
+// Rows k..p move down by one when row p gives the pivot. Pivot row 4 for
+// column 1 of a permutation: a swap would end at the same right-hand side. Pivot
+// row 4 for column 1, then row 4 for column 2: the old rows 1 and 2 keep their
+// order and row 1 gives the pivot of column 3 (after swaps row 2 would, leaving
+// the right-hand side 40, 30, 20, -10 and the last pivot -2).
 TEST(Linsys, RowsAreRotatedNotSwapped) {
-  System s(4, 0);
-  const float rows[4][4] = {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}};
-  for (int i = 1; i <= 4; ++i) {
-    for (int j = 1; j <= 4; ++j) s.matrix(i, j) = rows[i - 1][j - 1];
-    s.rhs(i) = 10.0f * i;
-  }
-  RealVector x(dim(4));
-  linsys(x, s.matrix, s.rhs, 4);
-  const float solution[4] = {40, 10, 20, 30};
-  const float eliminated_rhs[4] = {40, 10, 20, 30};
-  for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(x(i), solution[i - 1]) << i;
-    EXPECT_EQ(s.rhs(i), eliminated_rhs[i - 1]) << i;
-    EXPECT_EQ(s.matrix(i, i), 1.0f) << i;
+  struct Case {
+    float rows[4][4], rhs[4], solution[4], eliminated_rhs[4], last_pivot;
+  };
+  const Case cases[] = {
+      {{{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}}, {10, 20, 30, 40}, {40, 10, 20, 30}, {40, 10, 20, 30}, 1},
+      {{{0, 0, 1, 1}, {0, 0, 1, 3}, {0, 1, 0, 0}, {1, 0, 0, 0}}, {10, 20, 30, 40}, {40, 30, 5, 5}, {40, 30, 10, 10}, 2},
+  };
+  for (const Case& c : cases) {
+    System s(4, 0);
+    for (int i = 1; i <= 4; ++i) {
+      for (int j = 1; j <= 4; ++j) s.matrix(i, j) = c.rows[i - 1][j - 1];
+      s.rhs(i) = c.rhs[i - 1];
+    }
+    RealVector x(dim(4));
+    linsys(x, s.matrix, s.rhs, 4);
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_EQ(x(i), c.solution[i - 1]) << i;
+      EXPECT_EQ(s.rhs(i), c.eliminated_rhs[i - 1]) << i;
+    }
+    EXPECT_EQ(s.matrix(4, 4), c.last_pivot);
   }
 }
 
