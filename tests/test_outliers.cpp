@@ -290,6 +290,28 @@ TEST(Outlif, ReTestInTheFirstSectionWhereTheYearIsInterior) {
   EXPECT_EQ(net.months_flagged(1, 8), (std::vector<int>{74, 77}));
 }
 
+TEST(Outlif, BothThresholdsAreStrict) {
+  // Exact values. Station 1, years 1..2: mean 0, sd 1, and month 5 at 4 lies
+  // exactly 4 sd from the centre, so it is no outlier. Station 2: outliers at
+  // months 100 (7) and 105 (8); the window of month 100 (months 91..109) has
+  // mean 0 and sd 2, so 7 lies exactly 3.5 sd from its mean and stays 8.
+  Network net(2, 20);
+  net.add_section(1, 1, 2, 0.0f, 1);
+  net.value(1, 1, 5) = 4.0f;
+  for (int l = 10; l <= 15; ++l) net.value(1, 1, l) = -1.0f;
+  net.value(1, 1, 16) = net.value(1, 1, 17) = 1.0f;
+  net.add_section(2, 1, 20, 0.0f, 1);
+  for (int l = 91; l <= 98; ++l) net.value(2, 1, l) = -1.0f;
+  net.value(2, 1, 100) = 7.0f;
+  net.value(2, 1, 105) = 8.0f;
+  for (int mode : {1, 2}) {
+    net.flags.fill(1);
+    net.filter(mode);
+    EXPECT_EQ(net.months_flagged(1, 2), range(1, 24)) << mode;
+    EXPECT_EQ(net.months_flagged(2, 8), (std::vector<int>{100, 105})) << mode;
+  }
+}
+
 TEST(Outlpl, SingleMonthSpike) {
   for (int filtering : {0, 1}) {
     for (int initial : {2, 8}) {
