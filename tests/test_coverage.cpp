@@ -83,6 +83,8 @@ TEST(Coverage, NetworkPeriod) {
       {"older stretch of ten well-covered years", 80, kStaggered + repeat(2, 3, 12), false, 31, 80, 1},
       {"older stretch reaching the first year", 80, repeat(4, 1, 20) + repeat(2, 1, 80) + repeat(3, 30, 75), false,
        30, 75, 1},
+      {"older stretch of exactly ten years reaching the first year", 80,
+       repeat(4, 1, 10) + repeat(2, 1, 80) + repeat(3, 30, 75), false, 30, 75, 1},
       // Five stations start in the first year: the whole span, although years
       // 13..30 have three stations only.
       {"both ends well covered", 80, kStaggered + repeat(2, 1, 12), false, 1, 80, 0},
