@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "noise.h"
+#include "reference_outlpl.h"
 #include "run.h"
 #include "support.h"
 
@@ -64,8 +65,11 @@ struct Network {
   }
 
   void filter(int mode) { outlif(stations, years, quality, sections, relative, flags, mode); }
-  void search(const SeasonalTables* seasonal, int outlier_filtering, const Tuning& tuning = Tuning()) {
-    outlpl(stations, years, quality, period_start, period_end, sections, relative, flags, shorts, seasonal, tuning,
+  // By default the system's search; `search` may name the plain one.
+  using Search = decltype(&outlpl);
+  void search(const SeasonalTables* seasonal, int outlier_filtering, const Tuning& tuning = Tuning(),
+              Search search = &outlpl) {
+    search(stations, years, quality, period_start, period_end, sections, relative, flags, shorts, seasonal, tuning,
            outlier_filtering);
   }
 
@@ -439,6 +443,25 @@ TEST(Outlpl, SummerStretchHasAShorterEffectiveLength) {
   EXPECT_EQ(net.months_flagged(1, 2).size(), 360u);
   net.search(nullptr, 1);
   EXPECT_EQ(net.months_flagged(1, 7), range(173, 175));
+}
+
+TEST(Outlpl, AStepThatStaysUpIsNoStretch) {
+  // A rise in two steps that stays up: 0.9 from January of year 5, 0.5 more a
+  // year later. The first step's twelve months lie between the levels before
+  // and after them, a step and not a peak, and fail the sign test although
+  // they weigh enough against both sides. Section 1 (years 1 and 2) leaves the
+  // first two years of section 2 unsearched, so the low years 3 and 4 before
+  // the rise are no stretch of their own. The plain search reads it alike.
+  for (Network::Search search : {&outlpl, &test::reference_outlpl}) {
+    Network net(1, 200, 2);
+    net.add_section(1, 1, 2, 0.05f, 40);
+    net.add_section(1, 3, 200, 0.05f, 41);
+    net.shift(1, 2, 49, 2400, 0.9f);
+    net.shift(1, 2, 61, 2400, 0.5f);
+    net.search(&tables(), 1, Tuning(), search);
+    EXPECT_EQ(net.shorts.short_break_count(1), 0);
+    EXPECT_EQ(net.months_flagged(1, 2).size(), 2400u);
+  }
 }
 
 // Builds station 3 of three with `count` 5-month stretches inside its period
