@@ -132,15 +132,17 @@ TEST(FinalOutput, BlankingAndIndicators) {
 TEST(FinalOutput, DailyAndOneColumnFiles) {
   test::ScratchDir dir;
   FinalState st;
-  st.filled_daily(1, 4, 2, 10) = -99.9f;
-  st.daily(1, 4, 2, 10) = -99.9f;
+  // A raw missing code: the v file keeps it, the k file writes -99.9.
+  st.filled_daily(1, 4, 2, 10) = -999.0f;
+  st.daily(1, 4, 2, 10) = -999.0f;
   ASSERT_EQ(st.run(1), -1);
   const auto u = lines_of(read_file("fnet_01u.txt"));
   ASSERT_EQ(u.size(), 1u + 12 * kY);
   EXPECT_EQ(u[2].size(), 7u + 28 * 7);  // February 1950: 28 days
   EXPECT_EQ(u[26].size(), 7u + 29 * 7);  // February 1952: 29 days
   const auto v = lines_of(read_file("fnet_01v.txt"));
-  EXPECT_EQ(v[38].substr(7 + 9 * 7, 7), "  -99.9");  // February 1953, day 10
+  EXPECT_EQ(v[38].substr(7 + 9 * 7, 7), " -999.0");  // February 1953, day 10
+  EXPECT_EQ(u[38].substr(7 + 9 * 7, 7), " -999.0");
   const auto j = lines_of(read_file("fnet_01j.txt"));
   ASSERT_EQ(j.size(), 1u + 12 * 9);  // homogenised years 3..11
   EXPECT_EQ(j[1], "1952  1   11.5");
