@@ -87,23 +87,55 @@ TEST(PeriodSearch, WarningText) {
 
 TEST(PeriodSearch, AcceptedMonthsLeaveTheCount) {
   // The accept action may take months out of the count (as the monthly reader
-  // does); the second candidate is then judged without them.
-  test::ScratchDir dir;
-  MonthFlags flags(dim(1), dim(120), dim(12));
-  for (int y = 1; y <= 120; ++y)
-    for (int m = 1; m <= 12; ++m) flags(1, y, m) = (y <= 40 || y >= 71) ? 10 : 9;
-  IntVector quality(dim(1)), start(dim(1)), end(dim(1));
-  int first = 0, last = 0;
-  applicable_period(1, 120, flags, Tuning(), make_station_name("x"), kApplicablePeriodWarning, quality, start, end,
-                    [&](int a, int b) {
-                      first = a;
-                      last = b;
-                      for (int y = a; y <= b; ++y)
-                        for (int m = 1; m <= 12; ++m) flags(1, y, m) = 1;
-                    });
-  EXPECT_EQ(first, 71);
-  EXPECT_EQ(last, 120);
-  EXPECT_TRUE(test::file_exists("Control message.txt"));
+  // does); the waiting candidate is then judged without them.
+  struct Case {
+    const char* name;
+    int years;
+    std::function<int(int y)> valid_months;  // months 1..n of year y are valid
+    Tuning tuning;
+    int first, last;  // the accepted period
+  };
+  // A shorter span and lower counts, under which a waiting candidate of five
+  // years can pass.
+  Tuning short_periods;
+  short_periods.min_period_span = 4;
+  short_periods.total_count_min = 55;
+  short_periods.month_count_min = 4;
+  const Case cases[] = {
+      {"two blocks", 120, [](int y) { return y <= 40 || y >= 71 ? 12 : 0; }, Tuning(), 71, 120},
+      // Years 8..37 hold 58 valid months: the later candidate 19..60 (just
+      // passing its front trim) is accepted, and the waiting one 1..26 loses
+      // years 19..26. Its first 18 years hold 55 months, just enough for the
+      // front trim before, too few after; taken from the stack it is not
+      // trimmed at the front again, and the back trim leaves 1..5, which passes.
+      {"waiting candidate after the shared years left the count", 60,
+       [](int y) {
+         if (y <= 4 || y >= 38) return 12;
+         if (y == 5) return 7;
+         if (y == 19) return 4;
+         return y >= 20 ? 3 : 0;
+       },
+       short_periods, 19, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir;
+    MonthFlags flags(dim(1), dim(c.years), dim(12));
+    for (int y = 1; y <= c.years; ++y)
+      for (int m = 1; m <= 12; ++m) flags(1, y, m) = m <= c.valid_months(y) ? 10 : 9;
+    IntVector quality(dim(1)), start(dim(1)), end(dim(1));
+    int first = 0, last = 0;
+    applicable_period(1, c.years, flags, c.tuning, make_station_name("x"), kApplicablePeriodWarning, quality, start,
+                      end, [&](int a, int b) {
+                        first = a;
+                        last = b;
+                        for (int y = a; y <= b; ++y)
+                          for (int m = 1; m <= 12; ++m) flags(1, y, m) = 1;
+                      });
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_TRUE(test::file_exists("Control message.txt"));
+  }
 }
 
 }  // namespace
