@@ -45,7 +45,7 @@ struct LevelStep {
   int section = 1;
 };
 
-struct StationSpec {
+struct StationPlan {
   int period_start, period_end, homog_start, homog_end;  // homog_end 0: not homogenised
   std::vector<LevelStep> steps;
   std::vector<std::pair<int, int>> sections;  // first and last year
@@ -72,8 +72,8 @@ struct LevelNetwork {
   RealVector table = example_table();
   int anova_mode = 0;
 
-  LevelNetwork(int years, const std::vector<StationSpec>& specs, float noise_sd, std::uint32_t seed)
-      : S(static_cast<int>(specs.size())),
+  LevelNetwork(int years, const std::vector<StationPlan>& plans, float noise_sd, std::uint32_t seed)
+      : S(static_cast<int>(plans.size())),
         Y(years),
         period_start(dim(S)),
         period_end(dim(S)),
@@ -95,27 +95,27 @@ struct LevelNetwork {
     std::vector<float> climate(static_cast<std::size_t>(Y) * 12);
     for (float& c : climate) c = noise(1.0f);
     for (int s = 1; s <= S; ++s) {
-      const StationSpec& sp = specs[s - 1];
-      period_start(s) = sp.period_start;
-      period_end(s) = sp.period_end;
-      homog_start(s) = sp.homog_end == 0 ? Y : sp.homog_start;
-      homog_end(s) = sp.homog_end;
-      const int n = static_cast<int>(sp.steps.size());
-      breaks.break_count(s) = sp.homog_end == 0 ? -1 : n;
-      if (sp.homog_end != 0) {
-        breaks.break_year(s, 0) = sp.homog_start - 1;
+      const StationPlan& plan = plans[s - 1];
+      period_start(s) = plan.period_start;
+      period_end(s) = plan.period_end;
+      homog_start(s) = plan.homog_end == 0 ? Y : plan.homog_start;
+      homog_end(s) = plan.homog_end;
+      const int n = static_cast<int>(plan.steps.size());
+      breaks.break_count(s) = plan.homog_end == 0 ? -1 : n;
+      if (plan.homog_end != 0) {
+        breaks.break_year(s, 0) = plan.homog_start - 1;
         breaks.break_month(s, 0) = 12;
         for (int b = 1; b <= n; ++b) {
-          breaks.break_year(s, b) = sp.steps[b - 1].year;
-          breaks.break_month(s, b) = sp.steps[b - 1].month;
-          breaks.break_section(s, b) = sp.steps[b - 1].section;
+          breaks.break_year(s, b) = plan.steps[b - 1].year;
+          breaks.break_month(s, b) = plan.steps[b - 1].month;
+          breaks.break_section(s, b) = plan.steps[b - 1].section;
         }
-        breaks.break_year(s, n + 1) = sp.homog_end;
+        breaks.break_year(s, n + 1) = plan.homog_end;
         breaks.break_month(s, n + 1) = 12;
-        sections.section_count(s) = static_cast<int>(sp.sections.size());
+        sections.section_count(s) = static_cast<int>(plan.sections.size());
         for (int g = 1; g <= sections.section_count(s); ++g) {
-          sections.section_first(s, g) = sp.sections[g - 1].first;
-          sections.section_last(s, g) = sp.sections[g - 1].second;
+          sections.section_first(s, g) = plan.sections[g - 1].first;
+          sections.section_last(s, g) = plan.sections[g - 1].second;
         }
         relative.reserve(s, sections.section_count(s));
         corrected_relative.reserve(s, sections.section_count(s));
@@ -124,10 +124,10 @@ struct LevelNetwork {
       for (int y = 1; y <= Y; ++y) {
         for (int m = 1; m <= 12; ++m) {
           float level = offset;
-          for (const LevelStep& st : sp.steps)
+          for (const LevelStep& st : plan.steps)
             if (month_index(y, m) > month_index(st.year, st.month)) level += st.step;
           const float local = level + noise(noise_sd);
-          const bool inside = y >= sp.period_start && y <= sp.period_end;
+          const bool inside = y >= plan.period_start && y <= plan.period_end;
           input(s, y, m) = climate[month_index(y, m) - 1] + local;
           flags(s, y, m) = inside ? kFlagValid : kFlagValidOutside;
           for (int g = 1; g <= sections.section_count(s); ++g) relative(s, g, y, m) = local;
@@ -177,7 +177,7 @@ struct LevelNetwork {
 // from year 6, a large step after March of year 15 tested on its second
 // section; its first section starts before homog_start. Station 3 without a
 // break; station 4 not homogenised.
-std::vector<StationSpec> mode_table_network() {
+std::vector<StationPlan> mode_table_network() {
   return {
       {1, 30, 1, 30, {{8, 6, 0.01f}, {18, 12, 1.2f}}, {{1, 30}}},
       {3, 30, 6, 30, {{15, 3, -1.0f, 2}}, {{3, 30}, {6, 25}}},
@@ -304,11 +304,11 @@ TEST(LevelAnova, EvaluationPassTestsEveryBreakAndCorrectsNothingAfterAFailure) {
 // noise stay as the pass in mode 3 left them, and each break is tested with
 // the noise of its own section through the shortened list.
 TEST(LevelAnova, RerunTestsWithTheKeptNoise) {
-  std::vector<StationSpec> specs = mode_table_network();
-  specs[0].steps.erase(specs[0].steps.begin());
+  std::vector<StationPlan> plans = mode_table_network();
+  plans[0].steps.erase(plans[0].steps.begin());
   for (const bool noisy_second_section : {false, true}) {
     SCOPED_TRACE(noisy_second_section ? "station 2's section 2 noisy" : "small noise everywhere");
-    LevelNetwork net(30, specs, 0.1f, 3);
+    LevelNetwork net(30, plans, 0.1f, 3);
     mark_unwritten(net);
     net.section_sd.fill(0.1f);
     if (noisy_second_section) net.section_sd(2, 2) = 50.0f;
@@ -339,12 +339,12 @@ TEST(LevelAnova, RerunTestsWithTheKeptNoise) {
 // 10 + 10 years, |jump| 0.3 and noise 0.4: the score is table(18) x 2.1213 x
 // 0.75. table(18) is set to put it just above and just below the threshold.
 TEST(LevelAnova, ScoreAtTheThreshold) {
-  const std::vector<StationSpec> specs = {
+  const std::vector<StationPlan> plans = {
       {1, 20, 1, 20, {{10, 12, 0.3f}}, {{1, 20}}},
       {1, 20, 1, 20, {}, {{1, 20}}},
       {1, 20, 1, 20, {}, {{1, 20}}},
   };
-  LevelNetwork net(20, specs, 0.0f, 9);
+  LevelNetwork net(20, plans, 0.0f, 9);
   net.section_sd.fill(0.4f);
   net.run(kAnovaFailed);
   const float jump = std::fabs(net.level_jump(1, 1));
