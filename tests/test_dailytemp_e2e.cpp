@@ -58,6 +58,9 @@ TEST(DailytempEndToEnd, EveryFileInBothInputModes) {
       SCOPED_TRACE(std::string(monthly_input ? "monthly input" : "daily input") + (outliers ? ", outliers" : ""));
       test::ScratchDir dir;
       netgen::NetworkPlan plan = small_network(5);
+      // From 1800 (a 29-day February) through 1900 (28 days).
+      plan.start_year = 1800;
+      plan.year_count = 101;
       plan.missing_day_rate = 0.03;
       plan.steps = {{2, 22, 6, 1.2f}, {5, 15, 11, -1.0f}};
       netgen::write_network(plan);
