@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "leave_one_out_slices.h"
 #include "netgen.h"
 #include "noise.h"
+#include "reference_anova.h"
 #include "support.h"
 #include "tables.h"
 
@@ -579,8 +582,11 @@ struct PrecipitationNet {
   int network_start = 0, network_end = 0;
   StationYearTable filled{dim(S), dim(Y), dim(12)}, transformed{dim(S), dim(Y), dim(12)},
       seasonal{dim(S), dim(Y), dim(2)};
+  // The three tables as the run received them.
+  StationYearTable filled_in, transformed_in, seasonal_in;
   MonthFlags month_flags{dim(S), dim(Y), dim(12)};
   RealTable reference_weights{dim(S), dim(S)};
+  RealTable input_corr{dim(S), dim(S)};  // the correlations of the input stage's series
   Array<float, 4> leave_one_out{dim(S), dim(S), dim(Y), dim(kElements)};
   ReferenceSections sections{S};
   StationNames names{dim(S)};
@@ -613,13 +619,50 @@ struct PrecipitationNet {
     read_significance_table(significance_table);
     prepap1(S, Y, plan.network_name, station_quality, period_start, period_end, filled, transformed, seasonal,
             month_flags, tuning, seasons, names, plan.start_year - 1);
-    RealTable difference_corr(dim(S), dim(S));
-    tkulbp(S, month_flags, period_start, period_end, transformed, reference_weights, difference_corr);
+    tkulbp(S, month_flags, period_start, period_end, transformed, reference_weights, input_corr);
+  }
+
+  // Months written as missing (-99.9) in the station files: the input stage
+  // fills them, the pre-homogenisation fills them again (flag 9).
+  struct Gap {
+    int station, year, month;
+  };
+  // Gaps of stations 3 and 6 whose local levels (over the ten years y - 4 to
+  // y + 5) straddle their steps, in months of either season, and two far
+  // from any step, one of them before the network period. A ratio estimate
+  // does not see a factor that covers its whole window, only one that starts
+  // or ends inside it.
+  static std::vector<Gap> refilled_months() {
+    return {{3, 28, 6}, {3, 33, 11}, {6, 33, 7}, {6, 34, 1}, {6, 36, 12}, {1, 20, 3}, {8, 2, 5}};
+  }
+  // The station files with those gaps, read by the input stage.
+  void prepare_with_gaps() {
+    netgen::write_network(plan);
+    blank_months(refilled_months());
+    read_input();
+  }
+  void blank_months(const std::vector<Gap>& gaps) const {
+    for (const Gap& gap : gaps) {
+      const std::string name = netgen::monthly_file_name(plan, gap.station);
+      std::vector<std::string> lines = test::lines_of(test::read_file(name));
+      std::string& line = lines[static_cast<std::size_t>(gap.year)];
+      std::istringstream record(line);
+      std::vector<std::string> fields{std::istream_iterator<std::string>(record), {}};
+      fields[static_cast<std::size_t>(gap.month)] = "-99.9";
+      line = fields[0];
+      for (int m = 1; m <= 12; ++m) line += " " + fields[static_cast<std::size_t>(m)];
+      std::string text;
+      for (const std::string& l : lines) text += l + "\n";
+      test::write_file(name, text);
+    }
   }
 
   // The slices, handed over one at a time in station order, assembled into
   // the whole table.
   void run() {
+    filled_in = filled.clone();
+    transformed_in = transformed.clone();
+    seasonal_in = seasonal.clone();
     int expected = 1;
     auto keep_slice = [&](int j, const LeaveOneOutSlice& slice) {
       EXPECT_EQ(j, expected++);
@@ -629,6 +672,62 @@ struct PrecipitationNet {
             filled, transformed, seasonal, keep_slice, month_flags, reference_weights, sections, tuning, seasons,
             significance_table, plan.network_name, names, plan.start_year - 1, output_items);
     EXPECT_EQ(expected, S + 1) << "slices handed over";
+  }
+
+  // The reduced lists that the planted steps leave in season k: station 3
+  // after year 30 in every season, station 6 after year 35 in the season
+  // that holds its snowy months (the annual sums with one season).
+  std::vector<int> planted_breaks(int k, int s) const {
+    if (s == 3) return {30};
+    if (s == 6 && k == seasons.season_count) return {35};
+    return {};
+  }
+
+  // The corrected network that follows from the run's inputs and from the
+  // season's reduced lists breaks(k, s) (on this run's homogenised periods):
+  // the corrections of the plain annual ANOVA of each season's sums, the
+  // filled amounts times 2.71828 to the power of their season's correction,
+  // the weights and correlations of their transform, and the months of flag
+  // above 3 refilled from the corrected neighbours.
+  struct Corrected {
+    RealTable weights{dim(S), dim(S)}, corr{dim(S), dim(S)};
+    StationYearTable filled, transformed, seasonal;
+  };
+  Corrected corrected_network(const std::function<std::vector<int>(int k, int s)>& breaks) const {
+    RealTable correction[3];
+    for (int k = 1; k <= 2; ++k) correction[k].reset(dim(S), dim(Y));
+    for (int k = 1; k <= seasons.season_count; ++k) {
+      IntVector count(dim(S));
+      IntTable list(dim(S), dim(0, kAnnualBreakSlots));
+      for (int s = 1; s <= S; ++s) {
+        const std::vector<int> years = breaks(k, s);
+        count(s) = homog_end(s) == 0 ? -1 : static_cast<int>(years.size());
+        for (std::size_t e = 0; e < years.size(); ++e) list(s, static_cast<int>(e) + 1) = years[e];
+      }
+      reference::anova1ev(S, Y, network_start, network_end, period_start, homog_start, homog_end, count, list,
+                          seasonal_in, correction[k], k);
+    }
+    StationYearTable amounts = filled_in.clone();
+    StationYearTable amounts_transformed(dim(S), dim(Y), dim(12));
+    for (int s = 1; s <= S; ++s)
+      for (int y = period_start(s); y <= period_end(s); ++y)
+        for (int m = 1; m <= 12; ++m) {
+          const float c = correction[seasons.season_of_month(m)](s, y);
+          amounts(s, y, m) = filled_in(s, y, m) * std::pow(2.71828f, c);
+          amounts_transformed(s, y, m) = precipitation_transform(amounts(s, y, m), TransformOrder::nine_last);
+        }
+    Corrected out;
+    tkulbp(S, month_flags, period_start, period_end, amounts_transformed, out.weights, out.corr);
+    IntTable index(dim(S), dim(S));
+    RealTable index_corr(dim(S), dim(S));
+    spatr(S, period_start, period_end, amounts_transformed, month_flags, index, index_corr);
+    out.filled = filled_in.clone();
+    out.transformed = transformed_in.clone();
+    out.seasonal = seasonal_in.clone();
+    StationYearTable amount_sums(dim(S), dim(Y), dim(2));
+    intpt2p(S, period_start, period_end, out.filled, amounts, out.transformed, out.seasonal, amount_sums,
+            month_flags, index, index_corr, seasons, correction[1], Y, correction[2]);
+    return out;
   }
 
   // Season k's correction of station g in year y as slice j carries it.
@@ -747,35 +846,87 @@ namespace {
 
 // The listing of the corrected network: per station an empty record, the
 // header with its treatable period and name, and one record per station with
-// the difference correlation (the square root of the returned weight).
+// the difference correlation of the corrected network, which the returned
+// weights square.
 TEST(Prehop1, ListingOfTheCorrectedNetwork) {
-  test::ScratchDir dir;
-  PrecipitationNet net(2);
-  net.output_items[1] = 1;
-  net.prepare();
-  net.run();
-  constexpr int S = PrecipitationNet::S;
-  const std::vector<std::string> lines = test::lines_of(test::read_file("ppre1r1.dat"));
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(S * (S + 2)));
-  for (int i = 1; i <= S; ++i) {
-    const std::size_t at = static_cast<std::size_t>((i - 1) * (S + 2));
-    EXPECT_EQ(lines[at], "");
-    char header[64];
-    std::snprintf(header, sizeof header, "%2d%5d-%4d  ", i, net.period_start(i) + 1930, net.period_end(i) + 1930);
-    EXPECT_EQ(lines[at + 1], header + std::string(name_text(net.names(i))));
-    for (int j = 1; j <= S; ++j) {
-      const std::string& line = lines[at + 1 + j];
-      ASSERT_EQ(line.size(), 51u) << line;
-      EXPECT_EQ(std::stoi(line.substr(0, 2)), j);
-      EXPECT_EQ(line.substr(9, 2), "  ");
-      EXPECT_EQ(line.substr(11), std::string(name_text(net.names(j))));
-      if (i == j) {
-        EXPECT_EQ(line.substr(2, 7), "  9.999");
-      } else {
-        ASSERT_GT(net.reference_weights(i, j), 0.16f) << i << " " << j;
-        EXPECT_NEAR(std::stof(line.substr(2, 7)), std::sqrt(net.reference_weights(i, j)), 0.0006f) << i << " " << j;
+  for (const int season_count : {1, 2}) {
+    SCOPED_TRACE(season_count == 2 ? "two seasons" : "one season");
+    test::ScratchDir dir;
+    PrecipitationNet net(season_count);
+    net.output_items[1] = 1;
+    net.prepare_with_gaps();
+    net.run();
+    constexpr int S = PrecipitationNet::S;
+    const PrecipitationNet::Corrected expected =
+        net.corrected_network([&](int k, int s) { return net.planted_breaks(k, s); });
+    const std::vector<std::string> lines = test::lines_of(test::read_file("ppre1r1.dat"));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(S * (S + 2)));
+    for (int i = 1; i <= S; ++i) {
+      const std::size_t at = static_cast<std::size_t>((i - 1) * (S + 2));
+      EXPECT_EQ(lines[at], "");
+      char header[64];
+      std::snprintf(header, sizeof header, "%2d%5d-%4d  ", i, net.period_start(i) + 1930, net.period_end(i) + 1930);
+      EXPECT_EQ(lines[at + 1], header + std::string(name_text(net.names(i))));
+      for (int j = 1; j <= S; ++j) {
+        const std::string& line = lines[at + 1 + j];
+        ASSERT_EQ(line.size(), 51u) << line;
+        EXPECT_EQ(std::stoi(line.substr(0, 2)), j);
+        EXPECT_EQ(line.substr(9, 2), "  ");
+        EXPECT_EQ(line.substr(11), std::string(name_text(net.names(j))));
+        char value[16];
+        std::snprintf(value, sizeof value, "%7.3f", expected.corr(i, j));
+        EXPECT_EQ(line.substr(2, 7), value) << i << " " << j;
+        EXPECT_EQ(net.reference_weights(i, j), expected.weights(i, j)) << i << " " << j;
+        if (i == j) {
+          EXPECT_EQ(line.substr(2, 7), "  9.999");
+        } else {
+          ASSERT_GT(net.reference_weights(i, j), 0.16f) << i << " " << j;
+        }
       }
     }
+    // With two seasons station 6's snowy months, corrected apart from its
+    // other months, no longer jump against them: its correlations rise.
+    for (int j = 1; j <= S; ++j) {
+      if (season_count == 2 && j != 6) {
+        EXPECT_GT(expected.corr(6, j), net.input_corr(6, j) + 0.1f) << j;
+      }
+    }
+  }
+}
+
+// The months of flag 9 refilled from the corrected network: the ratio
+// estimate on the corrected amounts (the station's own local level among
+// them), divided by the factor of the month's own season correction; the
+// transformed months and seasonal sums made again from the refilled amounts.
+TEST(Prehop1, RefilledMonthsOfTheCorrectedNetwork) {
+  for (const int season_count : {1, 2}) {
+    SCOPED_TRACE(season_count == 2 ? "two seasons" : "one season");
+    test::ScratchDir dir;
+    PrecipitationNet net(season_count);
+    net.prepare_with_gaps();
+    net.run();
+    constexpr int S = PrecipitationNet::S, Y = PrecipitationNet::Y;
+    // The slices change their corrections after the years of the planted
+    // lists exactly.
+    for (int g = 1; g <= S; ++g)
+      for (int j = 1; j <= S; ++j)
+        for (int k = 1; k <= season_count; ++k)
+          if (j != g) {
+            ASSERT_EQ(net.corrected_breaks(g, j, k), net.planted_breaks(k, g)) << g << " " << j << " " << k;
+          }
+    const PrecipitationNet::Corrected expected =
+        net.corrected_network([&](int k, int s) { return net.planted_breaks(k, s); });
+    for (const PrecipitationNet::Gap& gap : PrecipitationNet::refilled_months())
+      ASSERT_EQ(net.month_flags(gap.station, gap.year, gap.month), kFlagMissing);
+    for (int s = 1; s <= S; ++s)
+      for (int y = 1; y <= Y; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+          ASSERT_EQ(net.filled(s, y, m), expected.filled(s, y, m)) << s << " " << y << " " << m;
+          ASSERT_EQ(net.transformed(s, y, m), expected.transformed(s, y, m)) << s << " " << y << " " << m;
+        }
+        for (int k = 1; k <= season_count; ++k)
+          ASSERT_EQ(net.seasonal(s, y, k), expected.seasonal(s, y, k)) << s << " " << y << " " << k;
+      }
   }
 }
 
@@ -812,32 +963,67 @@ TEST(Prehop1, StationWithoutReferencesIsExcluded) {
     for (int k = 1; k <= net.sections.section_count(s); ++k) EXPECT_EQ(net.sections.section_members(s, k, 10), 0);
 }
 
-// Station 3 without weights on entry: the first pass leaves it without
-// sections, so it is excluded there and its step is not corrected at first.
-// The second pass, on the weights of the corrected network, gives it sections:
-// its coverage changed, it is pre-detected, takes part in the second coverage
-// check and reduction, and its step leaves the slices.
+// A station without weights on entry: the first pass leaves it without
+// sections, so it is excluded there and is not corrected at first. The second
+// pass, on the weights of the corrected network, gives it sections: its
+// coverage changed, it is pre-detected against the corrected sums of its
+// references, takes part in the second coverage check and reduction, and its
+// slices show the breaks it keeps:
+// - station 3 itself: its step, which leaves the slices;
+// - station 7 replaced by station 3 as it is without its step (the same
+//   draws), station 3's factor raised to 10: none. Station 3 carries about a
+//   quarter of its references' weight (r about 1 against about 0.64), so
+//   against the uncorrected sums of station 3 it would step down by about a
+//   quarter of ln 10 after year 30, which the reduction keeps with one season.
 TEST(Prehop1, StationExcludedInTheFirstPassComesBackInTheSecond) {
-  for (const int season_count : {1, 2}) {
-    SCOPED_TRACE(season_count == 2 ? "two seasons" : "one season");
-    test::ScratchDir dir;
-    PrecipitationNet net(season_count);
-    net.prepare();
-    for (int j = 1; j <= PrecipitationNet::S; ++j) net.reference_weights(3, j) = net.reference_weights(j, 3) = 0.0f;
-    net.run();
-    EXPECT_EQ(net.station_quality(3), 10);
-    EXPECT_EQ(net.homog_start(3), net.period_start(3));
-    EXPECT_EQ(net.homog_end(3), PrecipitationNet::Y);
-    for (int j = 1; j <= PrecipitationNet::S; ++j) {
-      if (j == 3) continue;
-      for (int k = 1; k <= season_count; ++k) {
-        const std::vector<int> breaks = net.corrected_breaks(3, j, k);
-        ASSERT_EQ(breaks.size(), 1u) << "season " << k << " slice " << j;
-        EXPECT_LE(std::abs(breaks[0] - 30), 1);
-        EXPECT_NEAR(net.step(3, 30, k, [&](int y) { return net.leave_one_out(3, j, y, 12 + k); }), 0.0f, 0.06f);
+  struct Case {
+    const char* name;
+    int station;
+    float factor_of_station_3;
+    bool copy_of_station_3;
+    std::vector<int> breaks;
+  };
+  const Case cases[] = {
+      {"the stepped station", 3, 3.5f, false, {30}},
+      {"a copy of the stepped station without its step", 7, 10.0f, true, {}},
+  };
+  for (const Case& c : cases)
+    for (const int season_count : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + (season_count == 2 ? ", two seasons" : ", one season"));
+      test::ScratchDir dir;
+      PrecipitationNet net(season_count);
+      net.plan.factor_steps[0].factor = c.factor_of_station_3;
+      if (c.copy_of_station_3) {
+        netgen::NetworkPlan unstepped = net.plan;
+        unstepped.factor_steps.erase(unstepped.factor_steps.begin());
+        netgen::write_network(unstepped);
+        std::filesystem::rename(netgen::monthly_file_name(unstepped, 3), "copy.txt");
+      }
+      netgen::write_network(net.plan);
+      if (c.copy_of_station_3) {
+        // The copy under the station's own name.
+        const std::string file = netgen::monthly_file_name(net.plan, c.station);
+        const std::string copy = test::read_file("copy.txt");
+        test::write_file(file, test::lines_of(test::read_file(file))[0] + copy.substr(copy.find('\n')));
+      }
+      net.read_input();
+      for (int j = 1; j <= PrecipitationNet::S; ++j)
+        net.reference_weights(c.station, j) = net.reference_weights(j, c.station) = 0.0f;
+      net.run();
+      EXPECT_EQ(net.station_quality(c.station), 10);
+      EXPECT_EQ(net.homog_start(c.station), net.period_start(c.station));
+      EXPECT_EQ(net.homog_end(c.station), PrecipitationNet::Y);
+      for (int j = 1; j <= PrecipitationNet::S; ++j) {
+        if (j == c.station) continue;
+        for (int k = 1; k <= season_count; ++k) {
+          const std::vector<int> breaks = net.corrected_breaks(c.station, j, k);
+          ASSERT_EQ(breaks.size(), c.breaks.size()) << "season " << k << " slice " << j;
+          for (std::size_t b = 0; b < breaks.size(); ++b) EXPECT_LE(std::abs(breaks[b] - c.breaks[b]), 1);
+          EXPECT_NEAR(net.step(c.station, 30, k, [&](int y) { return net.leave_one_out(c.station, j, y, 12 + k); }),
+                      0.0f, 0.06f);
+        }
       }
     }
-  }
 }
 
 }  // namespace
