@@ -68,9 +68,7 @@ std::string ask_network_name(Console& console) {
     if (!read_text_answer(console, text)) continue;
     std::string name = text.substr(0, 5);
     name.resize(5, ' ');
-    if (name[0] == ' ' || name[4] == ' ') continue;
-    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) continue;
-    return name;
+    if (valid_network_name(name)) return name;
   }
 }
 

@@ -37,10 +37,12 @@ int ask_int(Console& console, std::initializer_list<std::string_view> prompt, in
 // Asks until the first character of the answer is "Y" or "N" (upper case).
 char ask_yes_no(Console& console, std::string_view prompt);
 
+// Whether the text is a network name as the programs take it: 5 characters,
+// the first and the fifth not blank, none of "/", "\" or NUL.
+bool valid_network_name(std::string_view name);
+
 // The network name: 5 characters (longer answers cut, shorter ones padded with
-// blanks). Refused, and asked again: a blank in position 1 or 5, and a name
-// holding "/", "\" or a NUL character, which would open files outside the
-// working directory or under another name.
+// blanks); a name that valid_network_name refuses is asked again.
 std::string ask_network_name(Console& console);
 
 // ------------------------------------------------- the shared questions

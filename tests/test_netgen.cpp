@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "dialogue.h"
 #include "netgen.h"
 #include "support.h"
 
@@ -486,21 +487,21 @@ TEST(MakeNetwork, ShortNetworksWithSteps) {
 TEST(MakeNetwork, CommandLine) {
   {
     test::ScratchDir dir;
-    ASSERT_EQ(run_make_network("--element prec pnet 5 1961 12 4 0.01 1 2 --snowy-steps --monthly-only"), 0);
+    ASSERT_EQ(run_make_network("--element prec pnets 5 1961 12 4 0.01 1 2 --snowy-steps --monthly-only"), 0);
     std::map<std::string, std::string> first;
     for (const auto& f : files_here()) first[f] = read_file(f);
-    EXPECT_EQ(first.count("pnet01d.txt"), 0u);
-    EXPECT_EQ(first.count("pnet05.txt"), 1u);
+    EXPECT_EQ(first.count("pnets01d.txt"), 0u);
+    EXPECT_EQ(first.count("pnets05.txt"), 1u);
     EXPECT_NE(first.at("planted.out").find("factor"), std::string::npos);
     EXPECT_NE(first.at("planted.out").find("months 11 12 1 2 3"), std::string::npos);
     for (const auto& f : files_here()) fs::remove(f);
-    ASSERT_EQ(run_make_network("--monthly-only pnet 5 --snowy-steps 1961 12 --element prec 4 0.01 1 2"), 0);
+    ASSERT_EQ(run_make_network("--monthly-only pnets 5 --snowy-steps 1961 12 --element prec 4 0.01 1 2"), 0);
     for (const auto& [name, text] : first) EXPECT_EQ(read_file(name), text) << name;
   }
   {
     // Steps of one's own beside the drawn ones, listed after them.
     test::ScratchDir dir;
-    ASSERT_EQ(run_make_network("--element prec --step 2,30,1.3 --step 4,60,0.8,snowy pnet 5 1961 12 4 0.01 1"), 0)
+    ASSERT_EQ(run_make_network("--element prec --step 2,30,1.3 --step 4,60,0.8,snowy pnets 5 1961 12 4 0.01 1"), 0)
         << read_file("make.err");
     const auto lines = lines_of(read_file("planted.out"));
     ASSERT_EQ(lines.size(), 3u);
@@ -510,31 +511,30 @@ TEST(MakeNetwork, CommandLine) {
   }
   const char* const refused[] = {
       "",
-      "abc 5 1961",
-      "abc 5 1961 12 1 0.01 1 2 9",
-      "abc five 1961 12 1",
-      "abc 5 1961 12x 1",
-      "abc 5 1961 12 1 1.5",
-      "abc 5 1961 12 1 0.01 -1",
-      "abc 100 1961 12 1",
-      "abc 0 1961 12 1",
-      "abc 5 1961 0 1",
-      "a/b 5 1961 12 1",
-      "--element rain abc 5 1961 12 1",
+      "abcde 5 1961",
+      "abcde 5 1961 12 1 0.01 1 2 9",
+      "abcde five 1961 12 1",
+      "abcde 5 1961 12x 1",
+      "abcde 5 1961 12 1 1.5",
+      "abcde 5 1961 12 1 0.01 -1",
+      "abcde 100 1961 12 1",
+      "abcde 0 1961 12 1",
+      "abcde 5 1961 0 1",
+      "--element rain abcde 5 1961 12 1",
       "--element",
-      "--colour abc 5 1961 12 1",
+      "--colour abcde 5 1961 12 1",
       "--names abc 5 1961 12 1",
-      "--dry-season abc 5 1961 12 1",
-      "--element tmin --snowy-steps abc 5 1961 12 1",
+      "--dry-season abcde 5 1961 12 1",
+      "--element tmin --snowy-steps abcde 5 1961 12 1",
       "--element prec --names abcde 5 1961 12 1",
       "--element prec --names abc 801 1961 12 1",
-      "--step 3,10,1.3 abc 5 1961 12 1",
-      "--element prec --step 3,10 abc 5 1961 12 1",
-      "--element prec --step 3,10,1.3,rain abc 5 1961 12 1",
-      "--element prec --step 3,10,0 abc 5 1961 12 1",
-      "--element prec --step 6,10,1.3 abc 5 1961 12 1",
-      "--element prec --step 3,144,1.3 abc 5 1961 12 1",
-      "--element prec --step 3,0,1.3 abc 5 1961 12 1",
+      "--step 3,10,1.3 abcde 5 1961 12 1",
+      "--element prec --step 3,10 abcde 5 1961 12 1",
+      "--element prec --step 3,10,1.3,rain abcde 5 1961 12 1",
+      "--element prec --step 3,10,0 abcde 5 1961 12 1",
+      "--element prec --step 6,10,1.3 abcde 5 1961 12 1",
+      "--element prec --step 3,144,1.3 abcde 5 1961 12 1",
+      "--element prec --step 3,0,1.3 abcde 5 1961 12 1",
       "--element prec --step",
   };
   for (const char* arguments : refused) {
@@ -546,15 +546,57 @@ TEST(MakeNetwork, CommandLine) {
   }
   {
     test::ScratchDir dir;
-    fs::create_directory("abc02.txt");
-    EXPECT_EQ(run_make_network("abc 5 1961 12 1"), 1);
-    EXPECT_NE(read_file("make.err").find("abc02.txt"), std::string::npos);
+    fs::create_directory("abcde02.txt");
+    EXPECT_EQ(run_make_network("abcde 5 1961 12 1"), 1);
+    EXPECT_NE(read_file("make.err").find("abcde02.txt"), std::string::npos);
   }
   {
     test::ScratchDir dir;
     EXPECT_EQ(run_make_network("--help"), 0);
     EXPECT_NE(read_file("planted.out").find("--element temp|tmin|prec"), std::string::npos);
   }
+}
+
+// make_network writes a network only under a name that the programs' dialogue
+// takes as it stands; any other ends with status 1, a message naming it and no
+// file. A screening network (--names) has no network name.
+TEST(MakeNetwork, OnlyNamesThatTheProgramsTake) {
+  const struct {
+    const char* argument;  // as the shell gets it
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"bign", "bign", false},       // the dialogue pads it: the fifth position is blank
+      {"bignet", "bignet", false},   // the dialogue cuts it to "bigne"
+      {"' abcd'", " abcd", false},
+      {"'abcd '", "abcd ", false},
+      {"'ab/cd'", "ab/cd", false},
+      {"'ab\\cd'", "ab\\cd", false},
+      {"'ab cd'", "ab cd", true},    // inner blanks pass, as a quoted answer
+      {"n-1.x", "n-1.x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    std::istringstream answers("'" + std::string(c.name) + "'\nother\n");
+    std::ostringstream prompts;
+    Console console(answers, prompts);
+    EXPECT_EQ(ask_network_name(console) == c.name, c.taken);
+
+    test::ScratchDir dir;
+    const int status = run_make_network(std::string(c.argument) + " 4 1961 10 1");
+    if (c.taken) {
+      EXPECT_EQ(status, 0) << read_file("make.err");
+      EXPECT_TRUE(fs::exists(std::string(c.name) + "04d.txt"));
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(read_file("make.err").find("refuse the network name \"" + std::string(c.name) + "\""),
+                std::string::npos)
+          << read_file("make.err");
+      EXPECT_EQ(files_here(), (std::set<std::string>{"planted.out", "make.err"}));
+    }
+  }
+  test::ScratchDir dir;
+  EXPECT_EQ(run_make_network("--element prec --names scr 4 1961 10 1"), 0) << read_file("make.err");
 }
 
 // The example networks are make_network's output for their arguments, byte

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
 #include "netgen.h"
 
 namespace {
@@ -19,7 +20,8 @@ const char* const kUsage =
     "Writes a synthetic network NAME of STATIONS stations (1 to 99) over YEARS years from START_YEAR,\n"
     "drawn from SEED, and an \"attab.dat\" into the working directory, and lists the planted steps\n"
     "on standard output. Files: NAMEss.txt (monthly) and NAMEssd.txt (daily), ss the station number\n"
-    "in two digits; a missing day is -99.9.\n"
+    "in two digits; a missing day is -99.9. NAME is a network name as the programs take it: 5\n"
+    "characters, the first and the last not blank, no \"/\" or \"\\\" (with --names at most 4).\n"
     "  MISSING_DAY_RATE  share of missing days, 0 to 1 (default 0.01); a precipitation month with a\n"
     "                    missing day is missing (-99.9) in the monthly file\n"
     "  STEPS             steps planted in every third station (default 0): temperature levels of\n"
@@ -40,7 +42,8 @@ const char* const kUsage =
     "                            digits, NAME at most 4 characters, up to 800 stations) and\n"
     "                            \"names.dat\" listing them\n"
     "  --help                    this text\n"
-    "Exit status: 0 done, 1 a file could not be written, 2 wrong arguments (nothing written).\n";
+    "Exit status: 0 done, 1 a network name that the programs refuse (nothing written) or a file\n"
+    "that could not be written, 2 wrong arguments (nothing written).\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
   std::fprintf(stderr, "make_network: %s\n%s", what.c_str(), kUsage);
@@ -147,6 +150,18 @@ int main(int argc, char** argv) {
         st.month_index >= 12 * plan.year_count)
       usage_error("--step lies outside the network: station " + std::to_string(st.station) + ", month index " +
                   std::to_string(st.month_index));
+
+  // The programs would never open the files of a name they refuse (a longer
+  // one they cut to its first 5 characters). Screening networks have no
+  // network name: their files are listed in "names.dat".
+  if (!plan.plain_names && !homog::valid_network_name(plan.network_name)) {
+    std::fprintf(stderr,
+                 "make_network: the programs refuse the network name \"%s\": a network name has exactly 5\n"
+                 "characters, the first and the last not blank, and no \"/\", \"\\\" or NUL (the programs cut\n"
+                 "a longer name to its first 5 characters and would not find its files)\n",
+                 plan.network_name.c_str());
+    return 1;
+  }
 
   try {
     homog::netgen::plant_steps(plan, static_cast<int>(steps),
