@@ -102,6 +102,15 @@ int run_program(const std::function<void()>& body) {
   return status;
 }
 
+int program_entry(const std::function<void()>& body) {
+  sys::prepare_process();
+  if (sys::lock_working_directory() == sys::DirectoryLock::taken) {
+    write_standard_error(Record() << kDirectoryInUse);
+    return kStatusFailed;
+  }
+  return run_program(body);
+}
+
 namespace {
 
 OpenObserver g_open_observer;

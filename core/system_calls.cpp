@@ -1,13 +1,29 @@
-// The files of a run, through POSIX.
+// Files, the directory lock and the process settings, through POSIX.
 #include "system_calls.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace homog::sys {
+
+namespace {
+
+// The stack of a thread that the run starts (the rows of parallel_rows, the
+// solver's team). The deepest use measured, in sanitizer builds and with a
+// stop thrown from a row, is 16 KiB with the thread's TLS: a sixteenth of it.
+constexpr std::size_t kThreadStackSize = std::size_t{1} << 18;
+
+}  // namespace
 
 OpenedFile open_file(const std::string& name, Access access) {
   // O_NONBLOCK: the open of a FIFO or a device returns at once; O_NOCTTY: a
@@ -52,5 +68,36 @@ bool write_file(int descriptor, const char* data, std::size_t size) {
 }
 
 bool close_file(int descriptor) { return ::close(descriptor) == 0 || errno == EINTR; }
+
+DirectoryLock lock_working_directory() {
+  // The descriptor stays open for the life of the process: the lock is its.
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DirectoryLock::unavailable;
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return DirectoryLock::held;
+  const bool taken = errno == EWOULDBLOCK;
+  ::close(fd);
+  return taken ? DirectoryLock::taken : DirectoryLock::unavailable;
+}
+
+void prepare_process() {
+  std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // All threads allocate from the one arena of the process. An arena of a
+  // thread's own reserves 64 MiB of address space at its first allocation,
+  // which then is missing to the others under an address-space limit: a run
+  // would fail under a limit above one it completes under.
+  mallopt(M_ARENA_MAX, 1);
+  // Every thread started from here on without attributes of its own (as a
+  // std::thread is) takes this stack instead of one of the stack limit's size.
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, kThreadStackSize) == 0) pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+#endif
+}
 
 }  // namespace homog::sys
