@@ -38,7 +38,9 @@ int run_program(const std::function<void()>& body);
 // The entry of a program binary: the process made ready for the run (see
 // sys::prepare_process), the working directory taken for this run alone, then
 // run_program. A directory that another run holds ends the run at once with
-// status 1 and kDirectoryInUse on standard error, before any file is opened.
+// status 1 and the free-format record of kDirectoryInUse (" The working
+// directory is in use by another run") on standard error, before it opens a
+// file or writes a prompt.
 int program_entry(const std::function<void()>& body);
 inline constexpr std::string_view kDirectoryInUse = "The working directory is in use by another run";
 
