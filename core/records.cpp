@@ -508,7 +508,12 @@ FreeReader::Status FreeReader::next_token(std::string_view& token, TokenKind& ki
     ++pos_;
     for (;;) {
       // A quoted text goes on over line ends, which add nothing to it; one
-      // that the file ends inside is unreadable, not a clean end.
+      // that the file ends inside is unreadable, not a clean end, and so is
+      // one longer than a line may be (endless lines that never close it).
+      if (quoted_.size() > kLineBound) {
+        over_bound_ = true;
+        return Status::unreadable;
+      }
       if (pos_ >= line_.size() && next_line() != Status::ok) return Status::unreadable;
       if (pos_ >= line_.size()) continue;
       if (line_[pos_] == c) {

@@ -114,9 +114,10 @@ std::string shortest_real(float value);
 // leading or doubled comma, r* alone), a slash, a number that is not one of
 // the item's type, a real of magnitude kRealItemBound or more, and a quoted
 // text that the file ends inside are unreadable; end of file is told apart
-// from them. A line longer than kLineBound and a stream that fails (a read
-// error, a file that is no regular file) are unreadable too, and so is every
-// read after them: nothing is read on past such a line.
+// from them. A line longer than kLineBound (a quoted text over several lines
+// too) and a stream that fails (a read error, a file that is no regular file)
+// are unreadable too, and so is every read after them: nothing is read on past
+// such a line.
 // No value of the system's input files comes near this magnitude: a real item
 // read at or beyond it is taken for a corrupted file, not for a value.
 inline constexpr float kRealItemBound = 1.0e5f;
@@ -142,7 +143,7 @@ class FreeReader {
   Status read_text(std::string& value);
   // The next whole line as a fixed-width record (a record of its own).
   Status read_line(std::string& line);
-  // Whether a line longer than kLineBound has been met.
+  // Whether a line (or a quoted text) longer than kLineBound has been met.
   bool line_over_bound() const { return over_bound_; }
 
  private:

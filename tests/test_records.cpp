@@ -775,7 +775,17 @@ TEST(FreeInput, ALineOverTheBoundOrAFailingStreamEndsTheReading) {
       EXPECT_EQ(next, c.text.back() == '\n' ? Status::ok : Status::end_of_file);
     }
   }
-  // Values running on over the bound are no record either.
+  // A quoted text that lines without end never close, and values running
+  // on over the bound, are no record either.
+  std::string open_quote = "'";
+  while (open_quote.size() <= 3 * kLineBound) open_quote += "y\n";
+  std::istringstream endless_text(open_quote);
+  FreeReader text_reader(endless_text);
+  std::string text;
+  text_reader.begin_record();
+  EXPECT_EQ(text_reader.read_text(text), Status::unreadable);
+  EXPECT_TRUE(text_reader.line_over_bound());
+
   std::string values;
   while (values.size() <= kLineBound) values += "1.5 ";
   std::istringstream long_record(values);
