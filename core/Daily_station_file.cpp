@@ -31,7 +31,14 @@ void DailyStationFile::error(int y, int m) const {
 }
 
 void DailyStationFile::read_name(StationName& name) {
-  if (file_.read_name(name) != StationFile::Status::ok) end_of_file(0, 0);
+  switch (file_.read_name(name)) {
+    case StationFile::Status::end_of_file:
+      end_of_file(0, 0);
+    case StationFile::Status::unreadable:
+      error(0, 0);
+    case StationFile::Status::ok:
+      break;
+  }
 }
 
 int DailyStationFile::read_month(int y, int m, float* days, int day_count) {

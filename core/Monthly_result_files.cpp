@@ -11,7 +11,7 @@ void monthly_result_files(std::string_view network_name, int station, int year_c
   const int chosen[4] = {slots.unfilled, slots.filled, slots.treated_filled, slots.indicators};
   const char* const letters[4] = {"s", "t", "h", "i"};
   const StationYearTable* const series[3] = {&unfilled, &filled, &treated_filled};
-  std::ofstream files[4];
+  OutputFile files[4];
   for (int f = 0; f < 4; ++f) {
     if (output_items[chosen[f]] != 1) continue;
     files[f] = open_output(station_file_name(network_name, station, letters[f]));
@@ -28,7 +28,7 @@ void monthly_result_files(std::string_view network_name, int station, int year_c
     if (files[3].is_open())
       check_result_write(write_indicator_year(files[3], year, &month_flags(station, i, 1)), station);
   }
-  for (std::ofstream& f : files)
+  for (OutputFile& f : files)
     if (f.is_open()) close_result_file(f, station);
 }
 

@@ -92,7 +92,7 @@ void prehom1(int station_count, int year_count, IntVector& station_quality, cons
   tkulbm(S, month_flags, period_start, period_end, corrected_final_filled_series, reference_weights,
          difference_corr);
   if (output_items[kItemCorrelations] == 1) {
-    std::ofstream listing = open_output(correlation_listing_file_name(network_name));
+    OutputFile listing = open_output(correlation_listing_file_name(network_name));
     correlation_listing(listing, S, period_start, period_end, difference_corr, station_names, year_offset);
   }
 

@@ -11,7 +11,14 @@ void read_monthly_station_file(const MonthlyFileReading& file, int station, int 
     fatal_stop(Record() << file.error_text << name_item << station << year_index);
   };
   StationFile in{std::string(file.file_name)};
-  if (in.read_name(name) != StationFile::Status::ok) fatal_stop(Record() << kSeriesEofText << station << 0);
+  switch (in.read_name(name)) {
+    case StationFile::Status::end_of_file:
+      fatal_stop(Record() << kSeriesEofText << station << 0);
+    case StationFile::Status::unreadable:
+      read_error(0);
+    case StationFile::Status::ok:
+      break;
+  }
   for (int y = 1; y <= year_count; ++y) {
     int year = 0;
     float record[12];

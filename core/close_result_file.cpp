@@ -1,11 +1,9 @@
 // Closing a result file: what was left in its buffer must reach the disk.
-#include <fstream>
-
 #include "result_files.h"
 
 namespace homog {
 
-void close_result_file(std::ofstream& file, int station) {
+void close_result_file(OutputFile& file, int station) {
   file.close();
   check_result_write(!file.fail(), station);
 }

@@ -30,7 +30,8 @@ class DailyStationFile {
   DailyStationFile(std::string_view network_name, int station, int year_offset, const DailyFileMessages& messages,
                    ValidityRule day_rule);
 
-  // Record 1; end of file stops the run (year index and month items 0).
+  // Record 1; end of file stops the run, and so does an unreadable line with
+  // the error record (year index and month items 0).
   void read_name(StationName& name);
   // Stops the run with the error record of year index y and month m.
   [[noreturn]] void error(int y, int m) const;

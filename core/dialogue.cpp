@@ -21,9 +21,15 @@ void say(Console& console, std::string_view text) {
 
 namespace {
 
-// End of input at any answer aborts the run.
-bool answer_status(FreeReader::Status status) {
-  if (status == FreeReader::Status::end_of_file) end_run(kStatusFailed);
+// End of input at any answer aborts the run, and so does a failing console.
+// An answer line longer than kLineBound is unreadable, and as no answer can
+// be read past it (standard input from a device without line ends, say) it
+// ends the run too, with a word on standard error.
+bool answer_status(const Console& console, FreeReader::Status status) {
+  if (status == FreeReader::Status::end_of_file || console.in.bad()) end_run(kStatusFailed);
+  if (console.reader.line_over_bound())
+    standard_error_stop(Record() << "An answer line is longer than" << static_cast<long long>(kLineBound)
+                                 << "characters");
   return status == FreeReader::Status::ok;
 }
 
@@ -31,12 +37,12 @@ bool answer_status(FreeReader::Status status) {
 
 bool read_text_answer(Console& console, std::string& text) {
   console.reader.begin_record();
-  return answer_status(console.reader.read_text(text));
+  return answer_status(console, console.reader.read_text(text));
 }
 
 bool read_int_answer(Console& console, int& value) {
   console.reader.begin_record();
-  return answer_status(console.reader.read_int(value));
+  return answer_status(console, console.reader.read_int(value));
 }
 
 char read_char_answer(Console& console) {

@@ -26,7 +26,9 @@ void say(Console& console, const Record& record);
 
 // One answer record: a text item, an integer, or the first character of a text
 // item. An unreadable answer gives false. End of input aborts the run with
-// status 1 and writes no message file.
+// status 1 and writes no message file; so does an answer line longer than
+// kLineBound, after " An answer line is longer than 65536 characters" on
+// standard error.
 bool read_text_answer(Console& console, std::string& text);
 bool read_int_answer(Console& console, int& value);
 char read_char_answer(Console& console);

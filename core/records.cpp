@@ -431,13 +431,27 @@ bool parse_fixed_real(std::string_view field, int digits, float& value) {
 
 FreeReader::FreeReader(std::istream& in) : in_(in) {}
 
-bool FreeReader::next_line() {
+FreeReader::Status FreeReader::next_line() {
   have_line_ = false;
-  if (!in_ || !std::getline(in_, line_)) return false;
+  if (over_bound_ || in_.bad()) return Status::unreadable;
+  if (in_.fail()) return Status::end_of_file;
+  // getline stores at most kLineBound characters; with that many stored and
+  // no line end next it fails with characters read: the line is longer.
+  if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBound + 1);
+  in_.getline(line_buffer_.get(), static_cast<std::streamsize>(kLineBound + 1));
+  if (in_.bad()) return Status::unreadable;
+  const std::size_t extracted = static_cast<std::size_t>(in_.gcount());
+  if (in_.fail()) {
+    if (extracted == 0 && in_.eof()) return Status::end_of_file;
+    over_bound_ = true;
+    return Status::unreadable;
+  }
+  // The line end is counted unless the file ended the line.
+  line_.assign(line_buffer_.get(), in_.eof() ? extracted : extracted - 1);
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   pos_ = 0;
   have_line_ = true;
-  return true;
+  return Status::ok;
 }
 
 void FreeReader::begin_record() {
@@ -455,7 +469,10 @@ FreeReader::Status FreeReader::next_token(std::string_view& token, TokenKind& ki
     return Status::ok;
   }
   for (;;) {
-    if (!have_line_ && !next_line()) return Status::end_of_file;
+    if (!have_line_) {
+      const Status st = next_line();
+      if (st != Status::ok) return st;
+    }
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
     if (pos_ == line_.size()) {  // a line end separates like a blank
       have_line_ = false;
@@ -491,8 +508,13 @@ FreeReader::Status FreeReader::next_token(std::string_view& token, TokenKind& ki
     ++pos_;
     for (;;) {
       // A quoted text goes on over line ends, which add nothing to it; one
-      // that the file ends inside is unreadable, not a clean end.
-      if (pos_ >= line_.size() && !next_line()) return Status::unreadable;
+      // that the file ends inside is unreadable, not a clean end, and so is
+      // one longer than a line may be (endless lines that never close it).
+      if (quoted_.size() > kLineBound) {
+        over_bound_ = true;
+        return Status::unreadable;
+      }
+      if (pos_ >= line_.size() && next_line() != Status::ok) return Status::unreadable;
       if (pos_ >= line_.size()) continue;
       if (line_[pos_] == c) {
         if (pos_ + 1 < line_.size() && line_[pos_ + 1] == c) {
@@ -573,7 +595,8 @@ FreeReader::Status FreeReader::read_text(std::string& value) {
 
 FreeReader::Status FreeReader::read_line(std::string& line) {
   begin_record();
-  if (!next_line()) return Status::end_of_file;
+  const Status st = next_line();
+  if (st != Status::ok) return st;
   line = line_;
   have_line_ = false;
   return Status::ok;

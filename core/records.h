@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,10 +114,18 @@ std::string shortest_real(float value);
 // leading or doubled comma, r* alone), a slash, a number that is not one of
 // the item's type, a real of magnitude kRealItemBound or more, and a quoted
 // text that the file ends inside are unreadable; end of file is told apart
-// from them.
+// from them. A line longer than kLineBound (a quoted text over several lines
+// too) and a stream that fails (a read error, a file that is no regular file)
+// are unreadable too, and so is every read after them: nothing is read on past
+// such a line.
 // No value of the system's input files comes near this magnitude: a real item
 // read at or beyond it is taken for a corrupted file, not for a value.
 inline constexpr float kRealItemBound = 1.0e5f;
+// The longest line, without its line end, of any input file and of the
+// console: far above the longest record (a day record is some 250
+// characters). A longer line (a file without line ends, a device) is taken
+// for a corrupted input, and the memory a line takes stays within this.
+inline constexpr std::size_t kLineBound = std::size_t{1} << 16;
 
 class FreeReader {
  public:
@@ -134,15 +143,19 @@ class FreeReader {
   Status read_text(std::string& value);
   // The next whole line as a fixed-width record (a record of its own).
   Status read_line(std::string& line);
+  // Whether a line (or a quoted text) longer than kLineBound has been met.
+  bool line_over_bound() const { return over_bound_; }
 
  private:
   enum class TokenKind { value, quoted };
   // The next item: a view of the current line for a value, of quoted_ or
   // repeat_token_ otherwise; it holds until the next call.
   Status next_token(std::string_view& token, TokenKind& kind);
-  bool next_line();
+  Status next_line();
 
   std::istream& in_;
+  std::unique_ptr<char[]> line_buffer_;  // kLineBound + 1 characters, once a line is read
+  bool over_bound_ = false;
   std::string line_;
   std::size_t pos_ = 0;
   bool have_line_ = false;

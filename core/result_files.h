@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "file_stream.h"
 #include "network.h"
 
 namespace homog {
@@ -57,7 +58,7 @@ std::string break_list_file_name(std::string_view network_name);
 void check_result_write(bool ok, int station);
 // Closes a result file of the station; a failure to write what was left in
 // its buffer is that station's write error.
-void close_result_file(std::ofstream& file, int station);
+void close_result_file(OutputFile& file, int station);
 
 // The slots of output_items that choose the monthly result files s, t, h and i.
 struct MonthlyResultSlots {

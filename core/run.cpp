@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "check.h"
+#include "system_calls.h"
 
 namespace homog {
 
@@ -26,7 +27,7 @@ namespace {
 // file cannot be opened, written or closed (a directory of that name, a
 // read-only folder, a full disk).
 bool write_error_file(const Record& record) {
-  std::ofstream out = open_output(kErrorMessageFile);
+  OutputFile out = open_output(kErrorMessageFile);
   if (!out.is_open()) return false;
   const bool written = write_free(out, record);
   out.close();
@@ -101,6 +102,15 @@ int run_program(const std::function<void()>& body) {
   return status;
 }
 
+int program_entry(const std::function<void()>& body) {
+  sys::prepare_process();
+  if (sys::lock_working_directory() == sys::DirectoryLock::taken) {
+    write_standard_error(Record() << kDirectoryInUse);
+    return kStatusFailed;
+  }
+  return run_program(body);
+}
+
 namespace {
 
 OpenObserver g_open_observer;
@@ -121,19 +131,20 @@ void observe(std::string_view name, OpenMode mode) {
 
 void set_open_observer(OpenObserver observer) { g_open_observer = std::move(observer); }
 
-std::ifstream open_input(std::string_view name) {
+InputFile open_input(std::string_view name) {
   observe(name, OpenMode::read);
-  return std::ifstream(std::string(name), std::ios::in | std::ios::binary);
+  const sys::OpenedFile file = sys::open_file(std::string(name), sys::Access::read);
+  return InputFile(file.descriptor, file.irregular);
 }
 
-std::ofstream open_output(std::string_view name) {
+OutputFile open_output(std::string_view name) {
   observe(name, OpenMode::write);
-  return std::ofstream(std::string(name), std::ios::out | std::ios::trunc | std::ios::binary);
+  return OutputFile(sys::open_file(std::string(name), sys::Access::write).descriptor);
 }
 
-std::ofstream open_append(std::string_view name) {
+OutputFile open_append(std::string_view name) {
   observe(name, OpenMode::append);
-  return std::ofstream(std::string(name), std::ios::out | std::ios::app | std::ios::binary);
+  return OutputFile(sys::open_file(std::string(name), sys::Access::append).descriptor);
 }
 
 namespace {
@@ -176,7 +187,7 @@ void control_message(const MessageRecord* records, int count) {
   // Warnings and the completion line must not be lost unseen: a run whose
   // control messages cannot be written fails, with the reason on standard
   // error and, where it can be written, in "Error message.txt".
-  std::ofstream out = open_append(kControlMessageFile);
+  OutputFile out = open_append(kControlMessageFile);
   bool written = out.is_open() && static_cast<bool>(out << '\n');
   for (int i = 0; i < count && written; ++i)
     written = records[i].format ? write_record(out, *records[i].format, records[i].record)
@@ -195,6 +206,11 @@ void console_stop(const Record& record) {
   if (t_stops_deferred) throw DeferredStop(DeferredStop::Kind::console, record);
   write_free(std::cout, record);
   std::cout.flush();
+  end_run(kStatusFailed);
+}
+
+void standard_error_stop(const Record& record) {
+  write_standard_error(record);
   end_run(kStatusFailed);
 }
 

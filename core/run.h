@@ -6,7 +6,6 @@
 // target can run a whole stage in-process and look at what it left.
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_stream.h"
 #include "records.h"
 
 namespace homog {
@@ -35,16 +35,28 @@ struct RunEnd {
 // reach the body's caller (thrown in a worker thread): never an abort.
 int run_program(const std::function<void()>& body);
 
+// The entry of a program binary: the process made ready for the run (see
+// sys::prepare_process), the working directory taken for this run alone, then
+// run_program. A directory that another run holds ends the run at once with
+// status 1 and the free-format record of kDirectoryInUse (" The working
+// directory is in use by another run") on standard error, before it opens a
+// file or writes a prompt.
+int program_entry(const std::function<void()>& body);
+inline constexpr std::string_view kDirectoryInUse = "The working directory is in use by another run";
+
 // ---------------------------------------------------------------------- files
 
 enum class OpenMode { read, write, append };
 
 // Every file of the system is opened here, by a plain name in the working
-// directory. An input file that does not exist is not created: reading it
-// gives end of file, as an empty file would. An output file is rewritten.
-std::ifstream open_input(std::string_view name);
-std::ofstream open_output(std::string_view name);
-std::ofstream open_append(std::string_view name);
+// directory, and nothing waits on an open. An input file that does not exist
+// or cannot be opened is not created: reading it gives end of file, as an
+// empty file would. One that is there but is no regular file (a directory, a
+// FIFO, a device) is unreadable: it fails at its first read. An output file
+// is rewritten; a name that is there but no regular file takes no write.
+InputFile open_input(std::string_view name);
+OutputFile open_output(std::string_view name);
+OutputFile open_append(std::string_view name);
 
 // Test hook: called with the name and mode of every open.
 using OpenObserver = std::function<void(std::string_view name, OpenMode mode)>;
@@ -75,6 +87,10 @@ void completion_message(std::string_view network_name);
 
 // Writes one free-format record to standard output and ends the run.
 [[noreturn]] void console_stop(const Record& record);
+
+// Writes one free-format record to standard error and ends the run (status
+// 1), touching no file: for an end met before the run may use its directory.
+[[noreturn]] void standard_error_stop(const Record& record);
 
 // A stop met while the thread holds a DeferredStops: thrown in place of the
 // message and the end, with a copy of the record, so that the caller can pick

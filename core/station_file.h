@@ -6,11 +6,11 @@
 // reader; a program's reader keeps only what it does with the values read.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "array.h"
+#include "file_stream.h"
 #include "network.h"
 #include "records.h"
 
@@ -38,7 +38,7 @@ class StationFile {
   End check_end();
 
  private:
-  std::ifstream file_;
+  InputFile file_;
   FreeReader reader_;
 };
 
@@ -83,9 +83,9 @@ struct MonthlyFileReading {
 // values(s, y, 1..12), as read, with month_flags(s, y, m) = 10 for a valid
 // value and 9 for a missing one; nothing may follow the last year record.
 // Stops the run with the read-error record (file name, station, year index;
-// year_count + 1 for an unreadable item after the last record), " Unexpected
-// EOF in series: " (station, year index; 0 for record 1) or " Longer file than
-// expected, series :" (station). `values` may have any station and element
+// 0 for an unreadable record 1, year_count + 1 for an unreadable item after
+// the last record), " Unexpected EOF in series: " (station, year index; 0 for
+// record 1) or " Longer file than expected, series :" (station). `values` may have any station and element
 // extents from 12 on.
 void read_monthly_station_file(const MonthlyFileReading& file, int station, int year_count, int year_offset,
                                StationName& name, StationYearTable& values, MonthFlags& month_flags);

@@ -30,8 +30,8 @@ std::optional<long long> whole_part_hundreds(float v) {
 
 void one_column_files(std::string_view network_name, int s, int year_offset, int first, int last,
                       const StationName& name, const StationYearTable& homog_filled) {
-  std::ofstream j = open_output(station_file_name(network_name, s, "j"));
-  std::ofstream x = open_output(station_file_name(network_name, s, "x"));
+  OutputFile j = open_output(station_file_name(network_name, s, "j"));
+  OutputFile x = open_output(station_file_name(network_name, s, "x"));
   check_result_write(write_name_record(j, name), s);
   check_result_write(write_name_record(x, name), s);
   for (int y = first; y <= last; ++y)
@@ -50,7 +50,7 @@ void corrected_daily_files(std::string_view network_name, int s, int year_count,
                            int homog_last, const StationName& name, const StationYearTable& level_correction,
                            const IntTable& days_in_month, bool daily_file, bool one_column) {
   DailyStationFile input(network_name, s, year_offset, kReReadMessages, kDailyPrecipitationRule);
-  std::ofstream z, k;
+  OutputFile z, k;
   if (daily_file) z = open_output(station_file_name(network_name, s, "z"));
   if (one_column) k = open_output(station_file_name(network_name, s, "k"));
   StationName read;
@@ -95,7 +95,7 @@ void finalodp(int station_count, int year_count, std::string_view network_name, 
   const bool one_column = one_column_output == 1;
   const bool daily_file = level_correction && output_items[kPrecipitationItemDaily] == 1;
 
-  std::ofstream break_list = open_output(break_list_file_name(network_name));
+  OutputFile break_list = open_output(break_list_file_name(network_name));
   for (int s = 1; s <= station_count; ++s) {
     const HeaderYears years = break_header_years(period_start(s), period_end(s), homog_start(s), homog_end(s),
                                                  year_offset);

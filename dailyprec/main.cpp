@@ -2,4 +2,4 @@
 #include "dailyprec.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::dailyprec_main); }
+int main() { return homog::program_entry(homog::dailyprec_main); }

@@ -11,7 +11,7 @@ void anomaly_files(int station_count, int year_count, std::string_view network_n
   static const RecordFormat format("(I4,F9.2,2X,12F7.1)");
   const char* letter = kind == AnomalyKind::raw ? "b" : "f";
   for (int s = 1; s <= station_count; ++s) {
-    std::ofstream out = open_output(station_file_name(network_name, s, letter));
+    OutputFile out = open_output(station_file_name(network_name, s, letter));
     bool ok = write_name_record(out, station_names(s));
     for (int i = 1; i <= year_count && ok; ++i) {
       float annual = kMissing;

@@ -31,7 +31,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
   StationYearTable filled(dim(station_count), dim(year_count), dim(12));
   OutlierEntry entries[301];
 
-  std::ofstream break_list = open_output(break_list_file_name(network_name));
+  OutputFile break_list = open_output(break_list_file_name(network_name));
   for (int s = 1; s <= station_count; ++s) {
     auto check = [s](bool ok) { check_result_write(ok, s); };
     int entry_count = 0;
@@ -92,7 +92,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
 
     // Daily files u and v.
     if (daily) {
-      std::ofstream u, v;
+      OutputFile u, v;
       if (output_items[kItemDaily] == 1) {
         u = open_output(station_file_name(network_name, s, "u"));
         check(write_name_record(u, station_names(s)));
@@ -111,14 +111,14 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
               check(write_month_values(v, year_offset + i, m, &(*homogenised_filled_daily_series)(s, i, m, 1), n));
           }
       }
-      for (std::ofstream* f : {&u, &v})
+      for (OutputFile* f : {&u, &v})
         if (f->is_open()) close_result_file(*f, s);
     }
 
     // One-column files: j from the t series, k from the filled daily series
     // with missing days written as -99.9.
     if (one_column_output == 1) {
-      std::ofstream j = open_output(station_file_name(network_name, s, "j"));
+      OutputFile j = open_output(station_file_name(network_name, s, "j"));
       check(write_name_record(j, station_names(s)));
       for (int i = homog_start(s); i <= homog_end(s); ++i)
         for (int m = 1; m <= 12; ++m) {
@@ -131,7 +131,7 @@ void finalod(int station_count, int year_count, std::string_view network_name, c
         }
       close_result_file(j, s);
       if (daily) {
-        std::ofstream k = open_output(station_file_name(network_name, s, "k"));
+        OutputFile k = open_output(station_file_name(network_name, s, "k"));
         check(write_name_record(k, station_names(s)));
         for (int i = homog_start(s); i <= homog_end(s); ++i)
           for (int m = 1; m <= 12; ++m)

@@ -2,4 +2,4 @@
 #include "dailytemp.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::dailytemp_main); }
+int main() { return homog::program_entry(homog::dailytemp_main); }

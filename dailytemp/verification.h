@@ -7,10 +7,10 @@
 // order. A value below -100 is missing (exactly -100 is valid).
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "file_stream.h"
 #include "records.h"
 
 namespace homog {
@@ -81,8 +81,8 @@ class TestFilePair {
   void read_year(float first[12], float second[12]);
 
  private:
-  std::ifstream first_file_;
-  std::ifstream second_file_;
+  InputFile first_file_;
+  InputFile second_file_;
   FreeReader first_;
   FreeReader second_;
 };

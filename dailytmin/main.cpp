@@ -2,4 +2,4 @@
 #include "dailytmin.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::dailytmin_main); }
+int main() { return homog::program_entry(homog::dailytmin_main); }

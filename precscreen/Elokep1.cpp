@@ -14,18 +14,22 @@ namespace {
 // Records 1..station_count of "names.dat", each its first 11 characters padded
 // with blanks (A11).
 std::vector<std::string> read_station_file_list(int station_count) {
-  std::ifstream in = open_input(kStationFileList);
+  InputFile in = open_input(kStationFileList);
+  FreeReader reader(in);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(station_count));
   std::string line;
   for (int record = 1; record <= station_count; ++record) {
-    if (!std::getline(in, line)) {
-      // A missing file reads as an empty one. A failing device (a directory
-      // of that name, say) is no end of the list.
-      if (in.bad()) fatal_stop(Record() << " Error when the names are read" << record);
-      fatal_stop(Record() << " Unexpected EOF in reading names " << record);
+    // A missing file reads as an empty one. A failing device (a directory of
+    // that name, say) and a line without end are no end of the list.
+    switch (reader.read_line(line)) {
+      case FreeReader::Status::end_of_file:
+        fatal_stop(Record() << " Unexpected EOF in reading names " << record);
+      case FreeReader::Status::unreadable:
+        fatal_stop(Record() << " Error when the names are read" << record);
+      case FreeReader::Status::ok:
+        break;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     names.push_back(fixed_text(line, 11));
   }
   return names;

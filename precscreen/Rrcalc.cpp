@@ -32,7 +32,7 @@ void rrcalc(int station_count, int year_count, const Tuning& tuning, int year_of
   RealTable& reference_weights = neighbour_corr;
   tkulba(S, month_flags, period_start, period_end, transformed_precipitation, reference_weights, difference_corr);
 
-  std::ofstream listing = open_output(kScreeningListingFile);
+  OutputFile listing = open_output(kScreeningListingFile);
   correlation_listing(listing, S, period_start, period_end, difference_corr, station_names, year_offset,
                       kScreeningListing);
 }

@@ -2,4 +2,4 @@
 #include "precscreen.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::precscreen_main); }
+int main() { return homog::program_entry(homog::precscreen_main); }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -67,28 +68,72 @@ inline int run_binary(const char* program, const std::string& answers, const std
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// How the child of a program run is set up: its standard input, output and
+// error (by name), resource limits (RLIMIT_FSIZE, RLIMIT_AS) and a time limit,
+// after which the run is killed (SIGALRM), so that a run that hangs fails its
+// test instead of holding it.
+struct ChildSetup {
+  const char* input = "dialogue.in";
+  const char* output = "console.out";
+  const char* error = "console.err";
+  std::vector<std::pair<int, rlim_t>> limits;
+  bool ignore_file_size_signal = false;
+  unsigned seconds = 0;  // 0: no time limit
+};
+// A run started, and the end of a run: the exit status (-1: killed by a
+// signal) and how long it took.
+struct StartedRun {
+  pid_t pid = -1;
+  std::chrono::steady_clock::time_point start;
+};
+struct ChildEnd {
+  int status = -2;
+  double seconds = 0.0;
+};
+inline StartedRun start_binary(const char* program, const ChildSetup& setup) {
+  const std::string binary = std::string(HOMOG_BINARY_DIR) + "/" + program;
+  StartedRun started;
+  started.start = std::chrono::steady_clock::now();
+  started.pid = fork();
+  if (started.pid == 0) {
+    const int in = open(setup.input, O_RDONLY);
+    const int out = open(setup.output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(setup.error, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (setup.ignore_file_size_signal) std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& [resource, limit] : setup.limits) {
+      const rlimit r{limit, limit};
+      if (setrlimit(resource, &r) != 0) _exit(126);
+    }
+    alarm(setup.seconds);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return started;
+}
+inline ChildEnd wait_binary(const StartedRun& started) {
+  ChildEnd end;
+  int raw = 0;
+  if (started.pid < 0 || waitpid(started.pid, &raw, 0) != started.pid) return end;
+  end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
+  end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return end;
+}
+inline ChildEnd run_binary_with(const char* program, const ChildSetup& setup) {
+  return wait_binary(start_binary(program, setup));
+}
+
 // As run_binary, under one resource limit (RLIMIT_FSIZE or RLIMIT_AS) set in
 // the child. SIGXFSZ is ignored, so a file that reaches the size limit fails its
 // write as it would on a full disk. The console goes to /dev/null, which no
 // size limit touches; standard error to console.err.
 inline int run_binary_limited(const char* program, const std::string& answers, int resource, rlim_t limit) {
   write_file("dialogue.in", answers);
-  const std::string binary = std::string(HOMOG_BINARY_DIR) + "/" + program;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("dialogue.in", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    if (setrlimit(resource, &r) != 0) _exit(126);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int raw = 0;
-  if (pid < 0 || waitpid(pid, &raw, 0) != pid) return -2;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ChildSetup setup;
+  setup.output = "/dev/null";
+  setup.limits = {{resource, limit}};
+  setup.ignore_file_size_signal = true;
+  return run_binary_with(program, setup).status;
 }
 
 // The generated network of the end-to-end tests: "etest", 8 stations, 40 years

@@ -219,6 +219,28 @@ TEST(Dialogue, EndOfInputAborts) {
   EXPECT_FALSE(test::file_exists("Control message.txt"));
 }
 
+// An answer line at the bound is read as any other; one character more is
+// an unreadable answer past which nothing can be read: the run ends with a
+// word on standard error and writes no file.
+TEST(Dialogue, AnAnswerLineOverTheBoundEndsTheRun) {
+  test::ScratchDir dir;
+  const std::string at_bound = "ttest" + std::string(kLineBound - 5, 'x') + "\n";
+  testing::internal::CaptureStderr();
+  const Transcript read = run_dialogue(at_bound + "12\n1981\n20\nN\nY\nY\nY\nN\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read.status, -1);
+  EXPECT_EQ(read.answers.network_name, "ttest");
+  for (const std::string& answers : {"ttest" + std::string(kLineBound - 4, 'x') + "\n12\n",
+                                     "ttest\n" + std::string(kLineBound + 1, '1'),
+                                     "ttest\n12\n1981\n20\n" + std::string(3 * kLineBound, '\0')}) {
+    testing::internal::CaptureStderr();
+    const Transcript t = run_dialogue(answers);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), " An answer line is longer than 65536 characters\n");
+    EXPECT_EQ(t.status, kStatusFailed);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
 TEST(Dialogue, NetworkCountsOfTheScreening) {
   // The count questions with up to 800 stations: each bound refused one
   // beyond it, accepted at it.

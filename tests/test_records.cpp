@@ -9,8 +9,11 @@
 #include <limits>
 #include <random>
 #include <span>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records.h"
@@ -714,6 +717,95 @@ TEST(FreeInput, ReadLineStartsANewRecord) {
   ASSERT_EQ(reader.read_line(line), Status::ok);
   EXPECT_EQ(line, "last");
   EXPECT_EQ(reader.read_line(line), Status::end_of_file);
+}
+
+// A device whose reads fail once `size` characters of `text` have been read.
+class FailingDevice : public std::streambuf {
+ public:
+  FailingDevice(std::string text, std::size_t size) : text_(std::move(text)), size_(size) {}
+
+ protected:
+  int_type underflow() override {
+    if (given_) throw std::ios_base::failure("read error");
+    given_ = true;
+    setg(text_.data(), text_.data(), text_.data() + size_);
+    return traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  std::string text_;
+  std::size_t size_;
+  bool given_ = false;
+};
+
+// A line is read up to kLineBound characters before its line end; a longer
+// one, and a stream that fails, are unreadable, and nothing is read past them.
+TEST(FreeInput, ALineOverTheBoundOrAFailingStreamEndsTheReading) {
+  const std::string at_bound(kLineBound, 'x');
+  const std::string over_bound(kLineBound + 1, 'x');
+  const struct {
+    const char* name;
+    std::string text;
+    Status first;  // read_line
+    bool over_bound;
+  } cases[] = {
+      {"at the bound", at_bound + "\n1 2\n", Status::ok, false},
+      {"at the bound at the end of the file", at_bound, Status::ok, false},
+      {"over the bound", over_bound + "\n1 2\n", Status::unreadable, true},
+      {"over the bound at the end of the file", over_bound, Status::unreadable, true},
+      {"no line end at all", std::string(20 * kLineBound, '\0'), Status::unreadable, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    FreeReader reader(in);
+    std::string line;
+    EXPECT_EQ(reader.read_line(line), c.first);
+    EXPECT_EQ(reader.line_over_bound(), c.over_bound);
+    if (c.first == Status::ok) {
+      EXPECT_EQ(line, at_bound);
+    }
+    int value = 0;
+    reader.begin_record();
+    const Status next = reader.read_int(value);
+    if (c.over_bound) {
+      EXPECT_EQ(next, Status::unreadable);
+      EXPECT_EQ(reader.read_line(line), Status::unreadable);
+    } else {
+      EXPECT_EQ(next, c.text.back() == '\n' ? Status::ok : Status::end_of_file);
+    }
+  }
+  // A quoted text that lines without end never close, and values running
+  // on over the bound, are no record either.
+  std::string open_quote = "'";
+  while (open_quote.size() <= 3 * kLineBound) open_quote += "y\n";
+  std::istringstream endless_text(open_quote);
+  FreeReader text_reader(endless_text);
+  std::string text;
+  text_reader.begin_record();
+  EXPECT_EQ(text_reader.read_text(text), Status::unreadable);
+  EXPECT_TRUE(text_reader.line_over_bound());
+
+  std::string values;
+  while (values.size() <= kLineBound) values += "1.5 ";
+  std::istringstream long_record(values);
+  FreeReader reader(long_record);
+  float value = 0.0f;
+  reader.begin_record();
+  EXPECT_EQ(reader.read_real(value), Status::unreadable);
+
+  // A device that fails inside the second line: the first is read, the
+  // failure is unreadable (no end of file), and so is every read after it.
+  FailingDevice device("Station 1\n1990 1 2 3\n", 14);
+  std::istream failing(&device);
+  FreeReader from_device(failing);
+  std::string line;
+  EXPECT_EQ(from_device.read_line(line), Status::ok);
+  EXPECT_EQ(line, "Station 1");
+  EXPECT_EQ(from_device.read_line(line), Status::unreadable);
+  EXPECT_FALSE(from_device.line_over_bound());
+  from_device.begin_record();
+  EXPECT_EQ(from_device.read_real(value), Status::unreadable);
 }
 
 // ------------------------------------------------------------ fixed input

@@ -2,4 +2,4 @@
 #include "monthlyprec.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::monthlyprec_main); }
+int main() { return homog::program_entry(homog::monthlyprec_main); }

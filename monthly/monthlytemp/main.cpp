@@ -2,4 +2,4 @@
 #include "monthlytemp.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::monthlytemp_main); }
+int main() { return homog::program_entry(homog::monthlytemp_main); }

@@ -2,4 +2,4 @@
 #include "monthlytmin.h"
 #include "run.h"
 
-int main() { return homog::run_program(homog::monthlytmin_main); }
+int main() { return homog::program_entry(homog::monthlytmin_main); }
