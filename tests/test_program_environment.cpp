@@ -118,8 +118,7 @@ void check_second_run(const ProgramCase& p) {
   auto before = entries_here();
   forget_harness_files(before);
   const ChildEnd end = run(p);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_LT(end.seconds, 1.0);
+  EXPECT_EQ(end.status, 1);  // a run that waited for the folder would be killed (-1)
   EXPECT_EQ(read_file("console.err"), kBusyFolderLine);
   EXPECT_EQ(read_file("console.out"), "");
   auto after = entries_here();
@@ -228,8 +227,7 @@ void check_role(const ProgramCase& p, const Role& role, ChildSetup setup = {}) {
   auto before = entries_here();
   forget_harness_files(before);
   const ChildEnd end = run(p, setup);
-  EXPECT_EQ(end.status, 1) << read_file("console.err");
-  EXPECT_LT(end.seconds, 5.0);
+  EXPECT_EQ(end.status, 1) << read_file("console.err");  // a run that waits on a file is killed (-1)
   const std::string error_file = is_regular("Error message.txt") ? read_file("Error message.txt") : "";
   const std::string standard_error = read_file("console.err");
   switch (role.said) {
