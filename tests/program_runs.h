@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -81,19 +80,16 @@ struct ChildSetup {
   unsigned seconds = 0;  // 0: no time limit
 };
 // A run started, and the end of a run: the exit status (-1: killed by a
-// signal) and how long it took.
+// signal).
 struct StartedRun {
   pid_t pid = -1;
-  std::chrono::steady_clock::time_point start;
 };
 struct ChildEnd {
   int status = -2;
-  double seconds = 0.0;
 };
 inline StartedRun start_binary(const char* program, const ChildSetup& setup) {
   const std::string binary = std::string(HOMOG_BINARY_DIR) + "/" + program;
   StartedRun started;
-  started.start = std::chrono::steady_clock::now();
   started.pid = fork();
   if (started.pid == 0) {
     const int in = open(setup.input, O_RDONLY);
@@ -115,7 +111,6 @@ inline ChildEnd wait_binary(const StartedRun& started) {
   ChildEnd end;
   int raw = 0;
   if (started.pid < 0 || waitpid(started.pid, &raw, 0) != started.pid) return end;
-  end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
   end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return end;
 }

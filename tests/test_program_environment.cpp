@@ -264,7 +264,7 @@ void check_role(const ProgramCase& p, const Role& role, ChildSetup setup = {}) {
 }
 
 // A FIFO (or a device) in each input and output role, and an input whose line
-// has no end: the role's message within a few seconds; nothing waits on an open.
+// has no end: the role's message, and no run waits on an open.
 TEST_P(EveryProgram, AFileThatIsNoPlainFileEndsTheRunWithItsMessage) {
   const ProgramCase& p = GetParam();
   std::vector<Role> roles;
